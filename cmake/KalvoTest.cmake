@@ -1,0 +1,11 @@
+# kalvo_add_test(NAME name SOURCES a.cpp ... [LIBS lib ...] [GUI])
+# One Qt Test executable per class or behaviour group. GUI tests run on the offscreen platform.
+function(kalvo_add_test)
+    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test kalvo_testsupport ${T_LIBS})
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KALVO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()

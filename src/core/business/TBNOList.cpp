@@ -1,0 +1,18 @@
+#include "TBNOList.h"
+
+#include "TSortHelper.h"
+
+void TBNOList::Sort(const TSortProperty& sortProperty) {
+    const bool byName = sortProperty.PropertyName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
+    const bool byCode = sortProperty.PropertyName.compare(QLatin1String("Code10"), Qt::CaseInsensitive) == 0;
+    if (!byName && !byCode)
+        return;
+    const bool descending = sortProperty.Descending;
+    SortItems([byName, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
+        const auto key = [byName](const TBaseBusinessItem& item) {
+            const auto* code = dynamic_cast<const TBNO*>(&item);
+            return code == nullptr ? QString() : (byName ? code->Name : code->Code10);
+        };
+        return TSortHelper::CompareText(key(a), key(b), descending);
+    });
+}

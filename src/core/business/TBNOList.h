@@ -1,0 +1,12 @@
+#pragma once
+
+#include "TBNO.h"
+#include "TBusinessList.h"
+#include "TSortProperty.h"
+
+// Disease code list, sortable by "Name" or "Code10" (names matched without regard to case).
+class TBNOList : public TTypedList<TBNO, TBaseBusinessList> {
+public:
+    // Any other property name leaves the list unsorted.
+    void Sort(const TSortProperty& sortProperty);
+};

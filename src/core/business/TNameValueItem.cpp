@@ -1,0 +1,3 @@
+#include "TNameValueItem.h"
+
+QString TNameValueItem::ToString() const { return QStringLiteral("%1('%2', '%3')").arg(ClassName(), Id, Name); }
