@@ -1,6 +1,17 @@
-#include <QApplication>
+#include "shell/TKalvoApplication.h"
+#include "shell/TLogHelper.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    TKalvoApplication app(argc, argv);
+    // The logging keys are read from the Kalvo.ini of the working directory, the settings from the one
+    // beside the executable.
+    TLogHelper::ConfigureLogging(QStringLiteral("Kalvo.ini"));
+    TLogHelper::LogApplicationStartup();
+
+    int exitCode = 1;
+    if (app.Start())
+        exitCode = app.exec();
+    app.Finish();
+    TLogHelper::ShutdownLogging();
+    return exitCode;
 }

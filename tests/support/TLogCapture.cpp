@@ -48,7 +48,9 @@ TLogCapture::~TLogCapture() {
     root->setLevel(m_impl->previousLevel);
 }
 
-QStringList TLogCapture::Lines() const { return m_impl->appender->lines; }
+QStringList TLogCapture::Lines() const {
+    return m_impl->appender->lines;
+}
 
 QStringList TLogCapture::Messages(const QString& level) const {
     QStringList result;
@@ -59,4 +61,6 @@ QStringList TLogCapture::Messages(const QString& level) const {
     return result;
 }
 
-void TLogCapture::Clear() { m_impl->appender->lines.clear(); }
+void TLogCapture::Clear() {
+    m_impl->appender->lines.clear();
+}

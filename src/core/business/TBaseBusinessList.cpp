@@ -40,6 +40,5 @@ void TBaseBusinessList::Delete(int index) {
 
 void TBaseBusinessList::SortItems(
     const std::function<int(const TBaseBusinessItem&, const TBaseBusinessItem&)>& compare) {
-    std::sort(m_items.begin(), m_items.end(),
-              [&compare](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
+    std::sort(m_items.begin(), m_items.end(), [&compare](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
 }

@@ -1,6 +1,8 @@
 #include "TBaseIdentifiedBusinessItem.h"
 
-QString TBaseIdentifiedBusinessItem::ToString() const { return QStringLiteral("%1(%2)").arg(ClassName()).arg(Id); }
+QString TBaseIdentifiedBusinessItem::ToString() const {
+    return QStringLiteral("%1(%2)").arg(ClassName()).arg(Id);
+}
 
 int TBaseIdentifiedBusinessItem::CompareById(const TBaseIdentifiedBusinessItem& a,
                                              const TBaseIdentifiedBusinessItem& b) {

@@ -14,8 +14,7 @@ public:
 
 // A list whose items are all of one class: adding an item of another class raises EKalvoError,
 // and AddNew creates an item of the list's class.
-template <class TItem, class TBase = TBusinessList>
-class TTypedList : public TBase {
+template <class TItem, class TBase = TBusinessList> class TTypedList : public TBase {
 public:
     TItem* AddNew() override {
         auto item = std::make_unique<TItem>();

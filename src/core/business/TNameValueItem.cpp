@@ -1,3 +1,5 @@
 #include "TNameValueItem.h"
 
-QString TNameValueItem::ToString() const { return QStringLiteral("%1('%2', '%3')").arg(ClassName(), Id, Name); }
+QString TNameValueItem::ToString() const {
+    return QStringLiteral("%1('%2', '%3')").arg(ClassName(), Id, Name);
+}

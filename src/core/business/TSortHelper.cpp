@@ -8,7 +8,9 @@ QByteArray ToWindows1250(const QString& text) {
     return encoder.encode(text);
 }
 
-unsigned char FoldAsciiCase(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+unsigned char FoldAsciiCase(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
 } // namespace
 
 TSortProperty TSortHelper::MakeSortProperty(const QString& propertyName, bool descending) {
@@ -24,7 +26,9 @@ void TSortHelper::SetSortProperty(TSortProperty& sortProperty, const QString& pr
     SetSortProperty(sortProperty, propertyName, false);
 }
 
-void TSortHelper::ToggleDirection(TSortProperty& sortProperty) { sortProperty.Descending = !sortProperty.Descending; }
+void TSortHelper::ToggleDirection(TSortProperty& sortProperty) {
+    sortProperty.Descending = !sortProperty.Descending;
+}
 
 void TSortHelper::ChangeSortProperty(TSortProperty& sortProperty, const QString& propertyName) {
     if (sortProperty.PropertyName != propertyName)
@@ -38,8 +42,8 @@ int TSortHelper::CompareText(const QString& a, const QString& b) {
     const QByteArray right = ToWindows1250(b);
     const qsizetype common = std::min(left.size(), right.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const int diff = FoldAsciiCase(static_cast<unsigned char>(left[i])) -
-                         FoldAsciiCase(static_cast<unsigned char>(right[i]));
+        const int diff =
+            FoldAsciiCase(static_cast<unsigned char>(left[i])) - FoldAsciiCase(static_cast<unsigned char>(right[i]));
         if (diff != 0)
             return diff;
     }

@@ -20,8 +20,7 @@ public:
     // CompareText, with the arguments swapped when descending.
     static int CompareText(const QString& a, const QString& b, bool descending);
     // Three-way comparison of two numbers, swapped when descending.
-    template <class T>
-    static int CompareValues(const T& a, const T& b, bool descending) {
+    template <class T> static int CompareValues(const T& a, const T& b, bool descending) {
         const int result = a < b ? -1 : (b < a ? 1 : 0);
         return descending ? -result : result;
     }

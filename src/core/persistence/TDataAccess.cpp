@@ -1,18 +1,287 @@
 #include "TDataAccess.h"
 
-#include "shell/TClientMessageList.h"
+#include "TDatabaseCreator.h"
+#include "TDatabaseSchema.h"
+#include "TSqliteSupport.h"
+#include "shell/TAppContext.h"
+#include "shell/TClock.h"
 #include "shell/TSettings.h"
+#include "shell/TUser.h"
 
-// Placeholder until the data access frame lands.
-TDataAccess::TDataAccess(const TSettings& settings) : m_settings(settings) {}
-TDataAccess::~TDataAccess() = default;
-void TDataAccess::Configure() {}
-QString TDataAccess::DatabasePath() const { return QString(); }
-QSqlDatabase TDataAccess::Connection() { return QSqlDatabase(); }
-QSqlQuery TDataAccess::CreateQuery() { return QSqlQuery(); }
-int32_t TDataAccess::GetLastAutoIncValue(const QString&) { return 0; }
-std::unique_ptr<TClientMessageList> TDataAccess::LoadClientMessageList() { return nullptr; }
-void TDataAccess::AddClientMessage(const QString&, const QString&, const QString&) {}
-void TDataAccess::BeginTransaction() {}
-void TDataAccess::CommitTransaction() {}
-void TDataAccess::RollbackTransaction() {}
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace {
+// Qt keeps connections in one registry per process: every data module needs a name of its own.
+QString NextConnectionName() {
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("KALVO_DB_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString NotKalvoDatabase(const QString& path) {
+    return QStringLiteral("A(z) %1 fájl nem Kalvo adatbázis.").arg(path);
+}
+
+bool IsInTransaction(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection != nullptr && sqlite3_get_autocommit(connection) == 0;
+}
+
+int ColumnIndex(const QSqlQuery& query, const char* column) {
+    const int index = query.record().indexOf(QLatin1String(column));
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(column)));
+    return index;
+}
+} // namespace
+
+TDataAccess::TDataAccess(const TSettings& settings) : m_settings(settings), m_connectionName(NextConnectionName()) {
+    TTraceScope trace(TraceClass, "DataModuleCreate", {TLogArg::ClassRef(QStringLiteral("TDataAccess"))});
+    Configure();
+}
+
+TDataAccess::~TDataAccess() {
+    CloseConnection();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void TDataAccess::Configure() {
+    TTraceScope trace(TraceClass, "Configure");
+    CloseConnection();
+    m_dataPath = m_settings.DataPath();
+}
+
+QString TDataAccess::DatabasePath() const {
+    return QDir(m_dataPath).filePath(QLatin1String(DatabaseFileName));
+}
+
+QSqlDatabase TDataAccess::Connection() {
+    if (!QSqlDatabase::contains(m_connectionName) || !QSqlDatabase::database(m_connectionName, false).isOpen())
+        Open();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void TDataAccess::CloseConnection() {
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::database(m_connectionName, false).close();
+    m_inTransaction = false;
+}
+
+void TDataAccess::Open() {
+    const QString path = DatabasePath();
+    if (!QFileInfo::exists(path))
+        OpenMissingDatabase(path);
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QLatin1String(TSqliteSupport::DriverName), m_connectionName);
+    // mode=rw: a file that vanished since the test above is an error, not a new empty database.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    if (!db.open())
+        throw EDatabaseError(QStringLiteral("Az adatbázis nem nyitható meg (%1): %2")
+                                 .arg(path, TSqliteSupport::EngineText(db.lastError())));
+    try {
+        PrepareConnection(db, path);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
+void TDataAccess::OpenMissingDatabase(const QString& path) {
+    const QString password = m_settings.InitialAdminPassword();
+    if (password.isEmpty())
+        throw EDatabaseError(
+            QStringLiteral("Az adatbázis nem található: %1\n"
+                           "Hozza létre a „kalvoctl init” paranccsal, vagy adja meg az adminisztrátor első "
+                           "jelszavát a beállítófájl [Application] szakaszának InitialAdminPassword kulcsában!")
+                .arg(path));
+    try {
+        TDatabaseCreator::CreateDataFolder(m_dataPath, password);
+    } catch (const EDatabaseError&) {
+        // Another workstation may have made it in the meantime; that one is as good as ours.
+        if (!QFileInfo::exists(path))
+            throw;
+    }
+}
+
+void TDataAccess::PrepareConnection(QSqlDatabase& db, const QString& path) {
+    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(TSqliteSupport::BusyTimeoutMs));
+    {
+        // SQLite reads the file only at the first statement: this is where a foreign file shows.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            if (TSqliteSupport::IsNotADatabase(probe.lastError()))
+                throw EDatabaseError(NotKalvoDatabase(path));
+            throw EDatabaseError(QStringLiteral("Az adatbázis nem olvasható (%1): %2")
+                                     .arg(path, TSqliteSupport::EngineText(probe.lastError())));
+        }
+    }
+    const int stored = TDatabaseSchema::StoredVersion(db);
+    if (stored < 1)
+        throw EDatabaseError(NotKalvoDatabase(path));
+    const int latest = TDatabaseSchema::LatestVersion();
+    if (stored > latest)
+        throw EDatabaseError(QStringLiteral("A(z) %1 adatbázist a program egy újabb változata készítette "
+                                            "(adatbázis-verzió: %2, a program ismerete: %3). Kérem, használja a "
+                                            "program újabb változatát!")
+                                 .arg(path)
+                                 .arg(stored)
+                                 .arg(latest));
+
+    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    // The program keeps its references itself (soft deletion); the store enforces none.
+    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    TSqliteSupport::RegisterUnicodeUpper(db);
+
+    if (stored < latest) {
+        TSqliteSupport::Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            // Another workstation may have upgraded it while this one waited for the lock.
+            TDatabaseSchema::Upgrade(db, TDatabaseSchema::StoredVersion(db), TAppContext::Clock().Now());
+            TSqliteSupport::Exec(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            if (IsInTransaction(db))
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    }
+}
+
+QSqlQuery TDataAccess::CreateQuery() {
+    QSqlQuery query(Connection());
+    query.setForwardOnly(true);
+    return query;
+}
+
+QSqlQuery TDataAccess::Prepare(const QString& statement) {
+    QSqlQuery query = CreateQuery();
+    if (!query.prepare(statement))
+        throw EDatabaseError(
+            QStringLiteral("Hibás adatbázis-utasítás: %1").arg(TSqliteSupport::EngineText(query.lastError())));
+    return query;
+}
+
+void TDataAccess::Execute(QSqlQuery& query) {
+    if (!query.exec())
+        throw EDatabaseError(
+            QStringLiteral("Az adatbázis-művelet nem sikerült: %1").arg(TSqliteSupport::EngineText(query.lastError())));
+}
+
+QSqlQuery TDataAccess::Run(const TSqlStatement& statement) {
+    QSqlQuery query = Prepare(statement.Text());
+    for (const auto& [name, value] : statement.Bindings())
+        query.bindValue(name, value);
+    Execute(query);
+    return query;
+}
+
+bool TDataAccess::HasRows(const TSqlStatement& statement) {
+    QSqlQuery query = Run(statement);
+    return query.next();
+}
+
+int32_t TDataAccess::GetLastAutoIncValue(const QString& tableName) {
+    // "StockItem.db" names the table StockItem, as the one-file-per-table store did.
+    QString table = QFileInfo(tableName).fileName();
+    const qsizetype dot = table.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        table.truncate(dot);
+
+    QSqlQuery known = Run(TSqlStatement(QStringLiteral("select name from sqlite_master\n"
+                                                       "where type = 'table' and name = :Name collate nocase"))
+                              .Bind(QStringLiteral(":Name"), table));
+    if (!known.next())
+        throw EDatabaseError(QStringLiteral("Ismeretlen adatbázistábla: %1").arg(tableName));
+    const QString storedName = known.value(0).toString();
+
+    QSqlQuery sequence = Run(TSqlStatement(QStringLiteral("select seq from sqlite_sequence where name = :Name"))
+                                 .Bind(QStringLiteral(":Name"), storedName));
+    return sequence.next() ? sequence.value(0).toInt() : 0;
+}
+
+void TDataAccess::BeginTransaction() {
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("Programhiba: egy adatbázis-tranzakción belül nem indítható újabb!"));
+    QSqlQuery query(Connection());
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw EDatabaseError(QStringLiteral("Az adatbázis-tranzakció nem indítható: %1")
+                                 .arg(TSqliteSupport::EngineText(query.lastError())));
+    m_inTransaction = true;
+}
+
+void TDataAccess::CommitTransaction() {
+    QSqlQuery query(Connection());
+    if (!query.exec(QStringLiteral("COMMIT")))
+        throw EDatabaseError(QStringLiteral("Az adatbázis-tranzakció nem zárható le: %1")
+                                 .arg(TSqliteSupport::EngineText(query.lastError())));
+    m_inTransaction = false;
+}
+
+void TDataAccess::RollbackTransaction() {
+    m_inTransaction = false;
+    // Called while an exception is on its way: a failing rollback must not replace it.
+    try {
+        if (!QSqlDatabase::contains(m_connectionName))
+            return;
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen() && IsInTransaction(db))
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+}
+
+const TLogArgs& TDataAccess::ResultsetArgs() {
+    static const TLogArgs args{TLogArg::ClassRef(QStringLiteral("QSqlQuery"))};
+    return args;
+}
+
+int32_t TDataAccess::CurrentUserId() {
+    const TUser* user = TAppContext::CurrentUser();
+    return user != nullptr ? user->Id : 0;
+}
+
+QVariant TDataAccess::NowValue() {
+    return DateTimeValue(TAppContext::Clock().Now());
+}
+
+int32_t TDataAccess::FieldInt(const QSqlQuery& query, const char* column) {
+    const QVariant value = query.value(ColumnIndex(query, column));
+    return value.isNull() ? 0 : value.toInt();
+}
+
+double TDataAccess::FieldFloat(const QSqlQuery& query, const char* column) {
+    const QVariant value = query.value(ColumnIndex(query, column));
+    return value.isNull() ? 0.0 : value.toDouble();
+}
+
+bool TDataAccess::FieldBool(const QSqlQuery& query, const char* column) {
+    const QVariant value = query.value(ColumnIndex(query, column));
+    return !value.isNull() && value.toLongLong() != 0;
+}
+
+QString TDataAccess::FieldText(const QSqlQuery& query, const char* column) {
+    const QVariant value = query.value(ColumnIndex(query, column));
+    return value.isNull() ? QString::fromLatin1("") : value.toString();
+}
+
+TDateTime TDataAccess::FieldDateTime(const QSqlQuery& query, const char* column) {
+    const QVariant value = query.value(ColumnIndex(query, column));
+    return value.isNull() ? TDateTime() : TDateTime::FromStorageText(value.toString());
+}
+
+QVariant TDataAccess::DateTimeValue(TDateTime value) {
+    return QVariant(value.ToStorageText());
+}

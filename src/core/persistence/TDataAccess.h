@@ -1,7 +1,10 @@
 #pragma once
 
+#include "TSqlStatement.h"
 #include "shell/EKalvoError.h"
 #include "shell/TDateTime.h"
+#include "shell/TLogArg.h"
+#include "shell/TLogHelper.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -9,6 +12,8 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 class TSettings;
 class TUser;
@@ -43,8 +48,7 @@ public:
 
     // Runs the work in one write transaction (BEGIN IMMEDIATE) and commits; when the work throws,
     // rolls back and throws the same exception on. Transactions are never nested.
-    template <class Work>
-    decltype(auto) InTransaction(Work&& work) {
+    template <class Work> decltype(auto) InTransaction(Work&& work) {
         BeginTransaction();
         try {
             if constexpr (std::is_void_v<decltype(work())>) {
@@ -86,10 +90,78 @@ public:
     static void Execute(QSqlQuery& query);
 
 private:
+    // The class text of every trace line written here.
+    static constexpr const char* TraceClass = "TDataAccess";
+
     void Open();
+    void OpenMissingDatabase(const QString& path);
+    void PrepareConnection(QSqlDatabase& db, const QString& path);
+    void CloseConnection();
     void BeginTransaction();
     void CommitTransaction();
     void RollbackTransaction();
+
+    // The statement prepared, bound and executed; positioned before its first row.
+    QSqlQuery Run(const TSqlStatement& statement);
+    // True when the statement returns a row (existence tests; not traced).
+    bool HasRows(const TSqlStatement& statement);
+
+    // Trace of an operation: ENTER with the arguments (without parentheses when it takes none); RETURN when
+    // it leaves normally.
+    static void StartTrace(std::optional<TTraceScope>& trace, const char* operation, const TLogArgs& args) {
+        if (args.isEmpty())
+            trace.emplace(TraceClass, operation);
+        else
+            trace.emplace(TraceClass, operation, args);
+    }
+    // The argument of the mapping companions, which trace like the operations.
+    static const TLogArgs& ResultsetArgs();
+
+    template <class TItem> using TMapper = std::unique_ptr<TItem> (TDataAccess::*)(const QSqlQuery&);
+
+    // Reads one object: the first row mapped by the companion, or null when there is none.
+    template <class TItem>
+    std::unique_ptr<TItem> ReadOne(const char* operation, const TLogArgs& args, const TSqlStatement& statement,
+                                   TMapper<TItem> map) {
+        std::optional<TTraceScope> trace;
+        StartTrace(trace, operation, args);
+        QSqlQuery query = Run(statement);
+        std::unique_ptr<TItem> result;
+        if (query.next())
+            result = (this->*map)(query);
+        trace->Result(result);
+        return result;
+    }
+
+    // Reads a list: every row in result order mapped by the companion; rows it maps to null are left out.
+    template <class TList, class TItem>
+    std::unique_ptr<TList> ReadList(const char* operation, const TLogArgs& args, const TSqlStatement& statement,
+                                    TMapper<TItem> map) {
+        std::optional<TTraceScope> trace;
+        StartTrace(trace, operation, args);
+        auto list = std::make_unique<TList>();
+        QSqlQuery query = Run(statement);
+        while (query.next()) {
+            std::unique_ptr<TItem> item = (this->*map)(query);
+            if (item)
+                list->Add(std::move(item));
+        }
+        trace->Result(list);
+        return list;
+    }
+
+    // Runs a changing statement; returns the number of rows it changed.
+    int Write(const char* operation, const TLogArgs& args, const TSqlStatement& statement) {
+        std::optional<TTraceScope> trace;
+        StartTrace(trace, operation, args);
+        QSqlQuery query = Run(statement);
+        return query.numRowsAffected();
+    }
+
+    // LastModifier: the logged-in user, 0 while nobody is.
+    static int32_t CurrentUserId();
+    // LastModified: now, from the program's clock.
+    static QVariant NowValue();
 
     const TSettings& m_settings;
     QString m_connectionName;

@@ -21,25 +21,42 @@ Services& Instance() {
     return services;
 }
 
-template <class T>
-T& Require(const std::unique_ptr<T>& service, const char* name) {
+template <class T> T& Require(const std::unique_ptr<T>& service, const char* name) {
     if (!service)
         throw EKalvoError(QStringLiteral("A(z) %1 szolgáltatás nincs inicializálva!").arg(QLatin1String(name)));
     return *service;
 }
 } // namespace
 
-TSettings& TAppContext::Settings() { return Require(Instance().settings, "TSettings"); }
-TDataAccess& TAppContext::DataAccess() { return Require(Instance().dataAccess, "TDataAccess"); }
-TClientMessage& TAppContext::ClientMessage() { return Require(Instance().clientMessage, "TClientMessage"); }
-const TClock& TAppContext::Clock() { return *Instance().clock; }
-const TUser* TAppContext::CurrentUser() { return Instance().currentUser.get(); }
+TSettings& TAppContext::Settings() {
+    return Require(Instance().settings, "TSettings");
+}
+TDataAccess& TAppContext::DataAccess() {
+    return Require(Instance().dataAccess, "TDataAccess");
+}
+TClientMessage& TAppContext::ClientMessage() {
+    return Require(Instance().clientMessage, "TClientMessage");
+}
+const TClock& TAppContext::Clock() {
+    return *Instance().clock;
+}
+const TUser* TAppContext::CurrentUser() {
+    return Instance().currentUser.get();
+}
 
-bool TAppContext::HasSettings() { return Instance().settings != nullptr; }
-bool TAppContext::HasDataAccess() { return Instance().dataAccess != nullptr; }
-bool TAppContext::HasClientMessage() { return Instance().clientMessage != nullptr; }
+bool TAppContext::HasSettings() {
+    return Instance().settings != nullptr;
+}
+bool TAppContext::HasDataAccess() {
+    return Instance().dataAccess != nullptr;
+}
+bool TAppContext::HasClientMessage() {
+    return Instance().clientMessage != nullptr;
+}
 
-void TAppContext::SetSettings(std::unique_ptr<TSettings> settings) { Instance().settings = std::move(settings); }
+void TAppContext::SetSettings(std::unique_ptr<TSettings> settings) {
+    Instance().settings = std::move(settings);
+}
 void TAppContext::SetDataAccess(std::unique_ptr<TDataAccess> dataAccess) {
     Instance().dataAccess = std::move(dataAccess);
 }

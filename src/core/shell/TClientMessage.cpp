@@ -9,7 +9,9 @@
 TClientMessage::TClientMessage(TDataAccess& dataAccess, QString language, DebuggerTest debuggerAttached)
     : m_dataAccess(dataAccess), m_language(std::move(language)), m_debuggerAttached(std::move(debuggerAttached)) {}
 
-QString TClientMessage::GetMessage(const QString& text) { return GetText(QStringLiteral("MSG"), m_language, text); }
+QString TClientMessage::GetMessage(const QString& text) {
+    return GetText(QStringLiteral("MSG"), m_language, text);
+}
 
 QString TClientMessage::GetText(const QString& messageType, const QString& language, const QString& text) {
     TTraceScope trace("TClientMessage", "GetText", {messageType, language, text});

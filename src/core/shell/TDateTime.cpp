@@ -22,7 +22,9 @@ TDateTime TDateTime::FromDateTime(const QDateTime& dateTime) {
     return TDateTime(days + fraction);
 }
 
-TDateTime TDateTime::FromYmd(int year, int month, int day) { return FromDate(QDate(year, month, day)); }
+TDateTime TDateTime::FromYmd(int year, int month, int day) {
+    return FromDate(QDate(year, month, day));
+}
 
 TDateTime TDateTime::FromStorageText(const QString& text) {
     if (text.isEmpty())
@@ -37,15 +39,22 @@ TDateTime TDateTime::FromStorageText(const QString& text) {
     return FromDateTime(dt);
 }
 
-TDateTime TDateTime::DateOnly() const { return TDateTime(std::floor(m_days)); }
+TDateTime TDateTime::DateOnly() const {
+    return TDateTime(std::floor(m_days));
+}
 
-QDate TDateTime::ToDate() const { return ToDateTime().date(); }
+QDate TDateTime::ToDate() const {
+    return ToDateTime().date();
+}
 
 QDateTime TDateTime::ToDateTime() const {
     const qint64 totalMsecs = std::llround(m_days * kMsecsPerDay);
-    const qint64 wholeDays = totalMsecs >= 0 ? totalMsecs / kMsecsPerDay : -((-totalMsecs + kMsecsPerDay - 1) / kMsecsPerDay);
+    const qint64 wholeDays =
+        totalMsecs >= 0 ? totalMsecs / kMsecsPerDay : -((-totalMsecs + kMsecsPerDay - 1) / kMsecsPerDay);
     const qint64 msecs = totalMsecs - wholeDays * kMsecsPerDay;
     return QDateTime(kEpoch.addDays(wholeDays), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
 }
 
-QString TDateTime::ToStorageText() const { return ToDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+QString TDateTime::ToStorageText() const {
+    return ToDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}

@@ -47,9 +47,13 @@ TLogArg TLogArg::ClassRef(const QString& className) {
     return arg;
 }
 
-TLogArg TLogArg::Secret() { return TLogArg(Kind::Secret); }
+TLogArg TLogArg::Secret() {
+    return TLogArg(Kind::Secret);
+}
 
-TLogArg TLogArg::Other() { return TLogArg(Kind::Other); }
+TLogArg TLogArg::Other() {
+    return TLogArg(Kind::Other);
+}
 
 QString TLogArg::Format() const {
     switch (m_kind) {

@@ -47,6 +47,11 @@ void TLogHelper::ConfigureLogging(const QString& fileName) {
     ApplicationLogger() = LogManager::getRootLogger();
 }
 
+void TLogHelper::DisableLogging() {
+    ApplicationLogger() = LogManager::getRootLogger();
+    ApplicationLogger()->setLevel(Level::getOff());
+}
+
 void TLogHelper::ShutdownLogging() {
     ApplicationLogger() = nullptr;
     LogManager::shutdown();
@@ -93,9 +98,15 @@ void TLogHelper::LogApplicationStartup() {
     Info(dashes);
 }
 
-void TLogHelper::Trace(const QString& text) { Write(Level::getTrace(), text); }
-void TLogHelper::Info(const QString& text) { Write(Level::getInfo(), text); }
-void TLogHelper::Error(const QString& text) { Write(Level::getError(), text); }
+void TLogHelper::Trace(const QString& text) {
+    Write(Level::getTrace(), text);
+}
+void TLogHelper::Info(const QString& text) {
+    Write(Level::getInfo(), text);
+}
+void TLogHelper::Error(const QString& text) {
+    Write(Level::getError(), text);
+}
 
 TTraceScope::TTraceScope(const char* className, const char* methodName)
     : m_className(className), m_methodName(methodName), m_uncaught(std::uncaught_exceptions()) {

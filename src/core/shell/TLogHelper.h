@@ -14,6 +14,8 @@ public:
     // taken from the working directory). A missing or unreadable file leaves the logger without
     // destinations: the program runs on and writes nothing.
     static void ConfigureLogging(const QString& fileName);
+    // Switches the application logger off without configuring the library (no diagnostics either).
+    static void DisableLogging();
     // Shuts the library's logger registry down; called once at process end.
     static void ShutdownLogging();
 
@@ -41,8 +43,7 @@ public:
     TTraceScope& operator=(const TTraceScope&) = delete;
 
     // Records the method's result for the RETURN line and hands the value back.
-    template <class T>
-    T&& Result(T&& value) {
+    template <class T> T&& Result(T&& value) {
         if (TLogHelper::IsTraceEnabled()) {
             m_hasResult = true;
             m_result = TLogArg(value).Format();

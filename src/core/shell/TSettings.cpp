@@ -77,9 +77,13 @@ int32_t ReadInteger(const IniFile& ini, const char* section, const char* key, in
 }
 } // namespace
 
-TSettings::TSettings() { Load(DefaultIniFileName(), ExeFolder()); }
+TSettings::TSettings() {
+    Load(DefaultIniFileName(), ExeFolder());
+}
 
-TSettings::TSettings(const QString& iniFileName, const QString& exeFolder) { Load(iniFileName, exeFolder); }
+TSettings::TSettings(const QString& iniFileName, const QString& exeFolder) {
+    Load(iniFileName, exeFolder);
+}
 
 QString TSettings::ExeFolder() {
     QString folder = QCoreApplication::applicationDirPath();
@@ -138,7 +142,8 @@ void TSettings::Load(const QString& iniFileName, const QString& exeFolder) {
     m_logPath = ReadText(ini, "Application", "LogPath", folder + QStringLiteral("Log"));
     m_dataPath = ReadText(ini, "Application", "Data", folder + QStringLiteral("Data"));
     m_passwordExpirationInterval = ReadInteger(ini, "Application", "PasswordExpirationInterval", 60);
-    m_daysToPrescriptStockForOtherInstitute = ReadInteger(ini, "Application", "DaysToPrescriptStockForOtherInstitute", 15);
+    m_daysToPrescriptStockForOtherInstitute =
+        ReadInteger(ini, "Application", "DaysToPrescriptStockForOtherInstitute", 15);
     m_monthsBeforeWarnOnExpiredMedicine = ReadInteger(ini, "Application", "MonthsBeforeWarnOnExpiredMedicine", 2);
     m_autoCheckUpdates = ReadInteger(ini, "UpdateServices", "AutoCheckUpdates", 0) != 0;
     m_updateUrl = ReadText(ini, "UpdateServices", "UpdateUrl", QLatin1String(DefaultUpdateUrl));

@@ -19,12 +19,15 @@ QString Demangle(const char* mangled) {
 
 QString Describe(const QString& className, const QString& message) {
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString fullStop = (!message.isEmpty() && !message.endsWith(QLatin1Char('.'))) ? QStringLiteral(".") : QString();
+    const QString fullStop =
+        (!message.isEmpty() && !message.endsWith(QLatin1Char('.'))) ? QStringLiteral(".") : QString();
     return QStringLiteral("Exception %1 in module %2.\n%3%4\n").arg(className, module, message, fullStop).left(1023);
 }
 } // namespace
 
-QString GetExceptionText() { return GetExceptionText(std::current_exception()); }
+QString GetExceptionText() {
+    return GetExceptionText(std::current_exception());
+}
 
 QString GetExceptionText(const std::exception_ptr& exception) {
     if (!exception)
@@ -87,4 +90,6 @@ QString PadRight(const QString& text, QChar c, int width) {
     return text.size() >= width ? text : text + QString(width - text.size(), c);
 }
 
-QString TextOrDefault(const QString& text, const QString& defaultText) { return text.isEmpty() ? defaultText : text; }
+QString TextOrDefault(const QString& text, const QString& defaultText) {
+    return text.isEmpty() ? defaultText : text;
+}

@@ -16,8 +16,7 @@ QString TUser::ToString() const {
     return QStringLiteral("%1(%2, '%3', '%4', '%5', %6, '%7', %8, %9, %10)")
         .arg(ClassName())
         .arg(Id)
-        .arg(Name, LoginName, QStringLiteral("***"), DateTimeToIsoText(PasswordExpired),
-             DateTimeToIsoText(Created), DateTimeToIsoText(LastLoginDate),
-             IsClosedLogin ? QStringLiteral("True") : QStringLiteral("False"))
+        .arg(Name, LoginName, QStringLiteral("***"), DateTimeToIsoText(PasswordExpired), DateTimeToIsoText(Created),
+             DateTimeToIsoText(LastLoginDate), IsClosedLogin ? QStringLiteral("True") : QStringLiteral("False"))
         .arg(Rights);
 }

@@ -5,7 +5,9 @@
 void TUserList::Sort(const TSortProperty& sortProperty) {
     const QString& name = sortProperty.PropertyName;
     const bool descending = sortProperty.Descending;
-    const auto is = [&name](const char* property) { return name.compare(QLatin1String(property), Qt::CaseInsensitive) == 0; };
+    const auto is = [&name](const char* property) {
+        return name.compare(QLatin1String(property), Qt::CaseInsensitive) == 0;
+    };
 
     std::function<int(const TUser&, const TUser&)> compare;
     if (is("Name")) {

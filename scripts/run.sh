@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Kalvo and starts it on the embedded database in build/bin/Data.
+# On the first run the data folder is created and the administrator's first password is asked.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+
+cd build/bin
+if [ ! -f Data/Kalvo.db ]; then
+    echo "Új adatmappa létrehozása: $(pwd)/Data (felhasználó: Admin)"
+    ./kalvoctl init
+fi
+exec ./Kalvo

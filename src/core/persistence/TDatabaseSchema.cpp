@@ -1,0 +1,245 @@
+#include "TDatabaseSchema.h"
+
+#include "TReferenceData.h"
+#include "TSqliteSupport.h"
+#include "shell/EKalvoError.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+// Column types: integers and booleans (0/1) INTEGER, numbers and money REAL, texts, text dates and
+// date-times (ISO text) TEXT. Keys that the store hands out are AUTOINCREMENT, so sqlite_sequence keeps
+// the last value issued even after the newest row is deleted. No foreign keys: the program keeps its
+// references by its own rules (soft deletion of master rows).
+const char* const kInitialSchema[] = {
+    R"(create table SchemaVersion (
+  Version INTEGER NOT NULL PRIMARY KEY,
+  Applied TEXT))",
+
+    R"(create table Users (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT,
+  LoginName TEXT,
+  PasswordHash TEXT,
+  PasswordExpired TEXT,
+  Created TEXT,
+  LastLoginDate TEXT,
+  IsClosedLogin INTEGER,
+  Rights INTEGER,
+  LastModifier INTEGER,
+  LastModified TEXT,
+  IsDeleted INTEGER DEFAULT 0))",
+    "create index Users_LoginName on Users (LoginName)",
+
+    // Duplicates of the three key texts are tolerated (the lookup takes the first), hence no unique key.
+    R"(create table ClientMessage (
+  Language TEXT,
+  MessageType TEXT,
+  ComponentText TEXT,
+  TranslatedText TEXT))",
+    "create index ClientMessage_Key on ClientMessage (Language, MessageType, ComponentText)",
+
+    R"(create table KalvoSetting (
+  CountryCode TEXT,
+  PartnerCode TEXT,
+  PartnerName TEXT,
+  DealerCode TEXT,
+  DealerAddress TEXT,
+  Indication TEXT,
+  WorkStationID TEXT,
+  Created TEXT,
+  StockOpenDate TEXT))",
+
+    // A counter is updated in place, or inserted when the update finds no row: one row per key pair.
+    R"(create table Sequence (
+  SequenceKey TEXT,
+  SubKey TEXT,
+  CurrentValue INTEGER))",
+    "create unique index Sequence_Key on Sequence (SequenceKey, SubKey)",
+
+    R"(create table Patient (
+  Id TEXT NOT NULL PRIMARY KEY,
+  IdentityTypeRef TEXT,
+  NationalityRef TEXT,
+  Name TEXT,
+  Gender INTEGER,
+  BirthDate TEXT,
+  LastModifier INTEGER,
+  LastModified TEXT,
+  IsDeleted INTEGER DEFAULT 0))",
+
+    R"(create table IdentityType (
+  Id TEXT NOT NULL PRIMARY KEY,
+  Name TEXT))",
+
+    R"(create table ORSZAG (
+  KOD TEXT NOT NULL PRIMARY KEY,
+  NEV TEXT))",
+
+    R"(create table MEGYEK (
+  MEGYEKOD TEXT NOT NULL PRIMARY KEY,
+  MEGYENEV TEXT))",
+
+    R"(create table DoctorSeal (
+  SealNumber TEXT NOT NULL PRIMARY KEY,
+  Name TEXT,
+  ANTSZNumber TEXT,
+  LastModifier INTEGER,
+  LastModified TEXT,
+  IsDeleted INTEGER DEFAULT 0))",
+
+    // One product code may have several validity periods, so QAV_TTT is not unique.
+    R"(create table TTT (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  SOURCE_ID INTEGER,
+  QAV_TTT TEXT,
+  QAV_KEZD TEXT,
+  QAV_VEGE TEXT,
+  QAV_NEV TEXT,
+  QAV_TK TEXT,
+  QAV_AFA TEXT,
+  QAV_FAB REAL,
+  QAV_TAB REAL,
+  QAV_KSZ TEXT,
+  QAV_KSZFORMULA INTEGER,
+  KK_INDIKACIO TEXT,
+  KK_BNOK TEXT,
+  QAV_ATC TEXT))",
+    "create index TTT_QAV_TTT on TTT (QAV_TTT)",
+
+    R"(create table BNO (
+  KOD10 TEXT,
+  NEV TEXT,
+  ERV_VEGE TEXT))",
+    "create index BNO_KOD10 on BNO (KOD10)",
+
+    R"(create table StockOperationType (
+  Id INTEGER NOT NULL PRIMARY KEY,
+  Name TEXT,
+  Multiplier REAL))",
+
+    R"(create table StockItem (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  StockItemRef INTEGER,
+  BatchId INTEGER,
+  OperationRef INTEGER,
+  TTTRef INTEGER,
+  ExpirationDate TEXT,
+  Quantity REAL,
+  DeliveryNoteRef INTEGER,
+  PrescriptionRef INTEGER,
+  StockDate TEXT,
+  CreationDate TEXT,
+  LastModifier INTEGER,
+  LastModified TEXT))",
+    "create index StockItem_TTTRef_ExpirationDate on StockItem (TTTRef, ExpirationDate)",
+    "create index StockItem_BatchId on StockItem (BatchId)",
+    "create index StockItem_PrescriptionRef on StockItem (PrescriptionRef)",
+    "create index StockItem_DeliveryNoteRef on StockItem (DeliveryNoteRef)",
+
+    // DeliveryNoteNumber is unique only among the rows not deleted, which the dialogs check.
+    R"(create table DeliveryNote (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  CompanyName TEXT,
+  CompanyAddress TEXT,
+  DeliveryNoteNumber TEXT,
+  DeliveryDate TEXT,
+  TradeDate TEXT,
+  ResumeDate TEXT,
+  DeliveryName TEXT,
+  DeliveryAddress TEXT,
+  DeliveryReason TEXT,
+  LastModifier INTEGER,
+  LastModified TEXT,
+  IsDeleted INTEGER DEFAULT 0))",
+    "create index DeliveryNote_DeliveryNoteNumber on DeliveryNote (DeliveryNoteNumber)",
+
+    R"(create table Prescription (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  PrescriptionId TEXT,
+  SerialNumber TEXT,
+  CertificateNumber TEXT,
+  TransactionTypeRef TEXT,
+  PatientRef TEXT,
+  PrescriptionDate TEXT,
+  RedemptionDate TEXT,
+  AttendanceDate TEXT,
+  JurnalNumber TEXT,
+  RegistryNumber TEXT,
+  BNORef TEXT,
+  DoctorSealRef TEXT,
+  IsReported INTEGER,
+  CreationDate TEXT,
+  LastModifier INTEGER,
+  LastModified TEXT))",
+    "create index Prescription_IsReported_AttendanceDate on Prescription (IsReported, AttendanceDate)",
+
+    R"(create table TransactionType (
+  Id TEXT NOT NULL PRIMARY KEY,
+  Name TEXT))",
+
+    R"(create table PrescriptionReport (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  StartDate TEXT,
+  EndDate TEXT,
+  CreationDate TEXT,
+  MediaCount INTEGER,
+  RecordCount INTEGER,
+  ReportYear INTEGER,
+  SerialNumber INTEGER,
+  ReportPath TEXT,
+  HeaderFileName TEXT,
+  BodyFileName TEXT,
+  ReportHeader TEXT,
+  IsMerged INTEGER))",
+};
+
+void CreateInitialSchema(QSqlDatabase& db) {
+    for (const char* statement : kInitialSchema)
+        TSqliteSupport::Exec(db, QString::fromUtf8(statement));
+    TReferenceData::Insert(db);
+}
+
+struct Migration {
+    int version;
+    void (*apply)(QSqlDatabase&);
+};
+
+// Append only: a released step never changes, later releases add steps.
+const Migration kMigrations[] = {
+    {1, &CreateInitialSchema},
+};
+} // namespace
+
+int TDatabaseSchema::LatestVersion() {
+    return std::end(kMigrations)[-1].version;
+}
+
+int TDatabaseSchema::StoredVersion(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec(
+            QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = 'SchemaVersion'")))
+        throw EDatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(TSqliteSupport::EngineText(query.lastError())));
+    if (!query.next() || query.value(0).toInt() == 0)
+        return -1;
+    if (!query.exec(QStringLiteral("select max(Version) from SchemaVersion")))
+        throw EDatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(TSqliteSupport::EngineText(query.lastError())));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void TDatabaseSchema::Upgrade(QSqlDatabase& db, int fromVersion, TDateTime now) {
+    for (const Migration& migration : kMigrations) {
+        if (migration.version <= fromVersion)
+            continue;
+        migration.apply(db);
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("insert into SchemaVersion (Version, Applied) values (:Version, :Applied)"));
+        query.bindValue(QStringLiteral(":Version"), migration.version);
+        query.bindValue(QStringLiteral(":Applied"), now.ToStorageText());
+        if (!query.exec())
+            throw EDatabaseError(QStringLiteral("Az adatbázis %1. verzióra frissítése nem sikerült: %2")
+                                     .arg(migration.version)
+                                     .arg(TSqliteSupport::EngineText(query.lastError())));
+    }
+}

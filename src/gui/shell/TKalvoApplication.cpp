@@ -1,0 +1,67 @@
+#include "TKalvoApplication.h"
+
+#include "TMessageDialogs.h"
+#include "TfrmMain.h"
+#include "persistence/TDataAccess.h"
+#include "shell/TAppContext.h"
+#include "shell/TClientMessage.h"
+#include "shell/TLogHelper.h"
+#include "shell/TSettings.h"
+
+// The start and the end of the program trace under the main window's names: in the log they are the
+// creation and destruction of the main window.
+
+TKalvoApplication::TKalvoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TKalvoApplication::~TKalvoApplication() {
+    m_mainWindow.reset();
+}
+
+void TKalvoApplication::InitApplication() {
+    TTraceScope trace("TfrmMain", "InitApplication");
+    TAppContext::SetSettings(std::make_unique<TSettings>());
+    auto dataAccess = std::make_unique<TDataAccess>(TAppContext::Settings());
+    // Opens (or creates) the database now, so that a missing or foreign data folder stops the start.
+    dataAccess->Connection();
+    TAppContext::SetDataAccess(std::move(dataAccess));
+    TAppContext::SetClientMessage(
+        std::make_unique<TClientMessage>(TAppContext::DataAccess(), TAppContext::Settings().SystemLanguage()));
+}
+
+bool TKalvoApplication::Start(const std::function<void()>& initApplication) {
+    TTraceScope trace("TfrmMain", "FormCreate");
+    QString message;
+    try {
+        initApplication();
+        m_mainWindow = std::make_unique<TfrmMain>();
+        m_mainWindow->showMaximized();
+        return true;
+    } catch (...) {
+        message = ExceptionMessage(std::current_exception());
+    }
+    m_mainWindow.reset();
+    TLogHelper::Error(QStringLiteral("TfrmMain.FormCreate: ") + message);
+    // The user has to learn why the program does not start (no data folder yet, say). Not translated:
+    // the translation service may be the very thing that failed.
+    DisplayError(this, QStringLiteral("Az alkalmazás indítása nem sikerült!"), message);
+    return false;
+}
+
+void TKalvoApplication::Finish() {
+    TTraceScope trace("TfrmMain", "FormDestroy");
+    m_mainWindow.reset();
+    TAppContext::Reset();
+}
+
+bool TKalvoApplication::notify(QObject* receiver, QEvent* event) {
+    QString message;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        message = ExceptionMessage(std::current_exception());
+    }
+    // Shown outside the handler: the dialog runs its own event loop.
+    QObject* owner = m_mainWindow ? static_cast<QObject*>(m_mainWindow.get()) : this;
+    DisplayError(owner, QStringLiteral("Kezeletlen hiba az alkalmazásban!"), message);
+    return false;
+}

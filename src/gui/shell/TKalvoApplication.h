@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QApplication>
+#include <functional>
+#include <memory>
+
+class TfrmMain;
+
+// The application object of Kalvo: starts the process-wide services and the main window, and shows
+// every exception that escapes an event handler in the error dialog instead of ending the program.
+class TKalvoApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TKalvoApplication(int& argc, char** argv);
+    ~TKalvoApplication() override;
+
+    // Creates the settings (the file beside the executable), the data access module with its open
+    // database connection and the translation service, and stores them as the process-wide services.
+    static void InitApplication();
+
+    // Runs initApplication, then creates the main window and shows it maximised. A failure is logged
+    // as "TfrmMain.FormCreate: <message>" and shown in the error dialog; the result is then false and
+    // the program must end without entering the event loop.
+    bool Start(const std::function<void()>& initApplication = InitApplication);
+    // Frees the main window and the process-wide services.
+    void Finish();
+
+    TfrmMain* MainWindow() const { return m_mainWindow.get(); }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::unique_ptr<TfrmMain> m_mainWindow;
+};

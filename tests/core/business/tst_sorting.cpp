@@ -1,0 +1,105 @@
+#include "business/TBNOList.h"
+#include "business/TNameValueItemList.h"
+#include "business/TSortHelper.h"
+
+#include <QTest>
+
+class tst_Sorting : public QObject {
+    Q_OBJECT
+
+    static QStringList Names(const TNameValueItemList& list) {
+        QStringList names;
+        for (int i = 0; i < list.Count(); ++i)
+            names << list.GetItem(i)->Name;
+        return names;
+    }
+
+private slots:
+    void compareText_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("ascii case ignored") << "kovács"
+                                            << "KOVÁCS" << 1; // á (0xE1) > Á (0xC1)
+        QTest::newRow("plain case ignored") << "abc"
+                                            << "ABC" << 0;
+        QTest::newRow("Á after Z") << "Ábel"
+                                   << "Zoltán" << 1;
+        QTest::newRow("á after z") << "ábel"
+                                   << "zoltán" << 1;
+        QTest::newRow("prefix first") << "Kis"
+                                      << "Kiss" << -1;
+        QTest::newRow("digits before letters") << "1"
+                                               << "A" << -1;
+        QTest::newRow("ő by code") << "ő"
+                                   << "ö" << -1; // ő is 0xF5, ö is 0xF6
+    }
+    void compareText() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, sign);
+        const int result = TSortHelper::CompareText(a, b);
+        QCOMPARE((result > 0) - (result < 0), sign);
+        const int reversed = TSortHelper::CompareText(a, b, true);
+        QCOMPARE((reversed > 0) - (reversed < 0), -sign);
+    }
+
+    void columnClicks() {
+        TSortProperty sort = TSortHelper::MakeSortProperty(QString(), false);
+        TSortHelper::ChangeSortProperty(sort, QStringLiteral("Name"));
+        QCOMPARE(sort.PropertyName, QStringLiteral("Name"));
+        QCOMPARE(sort.Descending, false);
+        TSortHelper::ChangeSortProperty(sort, QStringLiteral("Name"));
+        QCOMPARE(sort.Descending, true);
+        TSortHelper::ChangeSortProperty(sort, QStringLiteral("Id"));
+        QCOMPARE(sort.PropertyName, QStringLiteral("Id"));
+        QCOMPARE(sort.Descending, false);
+        TSortHelper::ChangeSortProperty(sort, QStringLiteral("Id"));
+        TSortHelper::ChangeSortProperty(sort, QStringLiteral("id"));
+        QCOMPARE(sort.PropertyName, QStringLiteral("id"));
+        QCOMPARE(sort.Descending, false);
+        TSortHelper::SetSortProperty(sort, QStringLiteral("Code10"), true);
+        TSortHelper::ToggleDirection(sort);
+        QCOMPARE(sort.Descending, false);
+        TSortHelper::SetSortProperty(sort, QStringLiteral("Name"));
+        QCOMPARE(sort.Descending, false);
+    }
+
+    void codeTableSort_data() {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("name") << "Name" << false << QStringList{"Baranya", "budapest", "Zala", "Ács"};
+        QTest::newRow("lower-case name") << "name" << false << QStringList{"Baranya", "budapest", "Zala", "Ács"};
+        QTest::newRow("name descending") << "Name" << true << QStringList{"Ács", "Zala", "budapest", "Baranya"};
+        QTest::newRow("id") << "ID" << false << QStringList{"budapest", "Baranya", "Zala", "Ács"};
+        QTest::newRow("unknown leaves it") << "Code10" << false << QStringList{"Zala", "budapest", "Ács", "Baranya"};
+    }
+    void codeTableSort() {
+        QFETCH(QString, property);
+        QFETCH(bool, descending);
+        QFETCH(QStringList, expected);
+        TCountryCodeList list;
+        list.Add(std::make_unique<TCountryCode>(QStringLiteral("20"), QStringLiteral("Zala")));
+        list.Add(std::make_unique<TCountryCode>(QStringLiteral("01"), QStringLiteral("budapest")));
+        list.Add(std::make_unique<TCountryCode>(QStringLiteral("99"), QStringLiteral("Ács")));
+        list.Add(std::make_unique<TCountryCode>(QStringLiteral("02"), QStringLiteral("Baranya")));
+        list.Sort(TSortProperty{property, descending});
+        QCOMPARE(Names(list), expected);
+    }
+
+    void diseaseCodeSort() {
+        TBNOList list;
+        list.Add(std::make_unique<TBNO>(QStringLiteral("J06"), QStringLiteral("Akut")));
+        list.Add(std::make_unique<TBNO>(QStringLiteral("A00"), QStringLiteral("Kolera")));
+        list.Sort(TSortProperty{QStringLiteral("code10"), false});
+        QCOMPARE(list.GetItem(0)->Code10, QStringLiteral("A00"));
+        list.Sort(TSortProperty{QStringLiteral("Name"), false});
+        QCOMPARE(list.GetItem(0)->Code10, QStringLiteral("J06"));
+        list.Sort(TSortProperty{QStringLiteral("Id"), true});
+        QCOMPARE(list.GetItem(0)->Code10, QStringLiteral("J06"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Sorting)
+#include "tst_sorting.moc"

@@ -1,0 +1,323 @@
+#include "TTestDatabase.h"
+#include "persistence/TDataAccess.h"
+#include "persistence/TDatabaseSchema.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QtTest>
+
+namespace {
+struct TableColumns {
+    const char* table;
+    const char* columns;
+    bool autoIncrement;
+};
+
+#define AUDIT "LastModifier INTEGER, LastModified TEXT, IsDeleted INTEGER"
+
+// Every table of a data folder with its columns (name and storage type) in order.
+const TableColumns kTables[] = {
+    {"SchemaVersion", "Version INTEGER, Applied TEXT", false},
+    {"Users",
+     "Id INTEGER, Name TEXT, LoginName TEXT, PasswordHash TEXT, PasswordExpired TEXT, Created TEXT, "
+     "LastLoginDate TEXT, IsClosedLogin INTEGER, Rights INTEGER, " AUDIT,
+     true},
+    {"ClientMessage", "Language TEXT, MessageType TEXT, ComponentText TEXT, TranslatedText TEXT", false},
+    {"KalvoSetting",
+     "CountryCode TEXT, PartnerCode TEXT, PartnerName TEXT, DealerCode TEXT, DealerAddress TEXT, Indication TEXT, "
+     "WorkStationID TEXT, Created TEXT, StockOpenDate TEXT",
+     false},
+    {"Sequence", "SequenceKey TEXT, SubKey TEXT, CurrentValue INTEGER", false},
+    {"Patient", "Id TEXT, IdentityTypeRef TEXT, NationalityRef TEXT, Name TEXT, Gender INTEGER, BirthDate TEXT, " AUDIT,
+     false},
+    {"IdentityType", "Id TEXT, Name TEXT", false},
+    {"ORSZAG", "KOD TEXT, NEV TEXT", false},
+    {"MEGYEK", "MEGYEKOD TEXT, MEGYENEV TEXT", false},
+    {"DoctorSeal", "SealNumber TEXT, Name TEXT, ANTSZNumber TEXT, " AUDIT, false},
+    {"TTT",
+     "ID INTEGER, SOURCE_ID INTEGER, QAV_TTT TEXT, QAV_KEZD TEXT, QAV_VEGE TEXT, QAV_NEV TEXT, QAV_TK TEXT, "
+     "QAV_AFA TEXT, QAV_FAB REAL, QAV_TAB REAL, QAV_KSZ TEXT, QAV_KSZFORMULA INTEGER, KK_INDIKACIO TEXT, "
+     "KK_BNOK TEXT, QAV_ATC TEXT",
+     true},
+    {"BNO", "KOD10 TEXT, NEV TEXT, ERV_VEGE TEXT", false},
+    {"StockOperationType", "Id INTEGER, Name TEXT, Multiplier REAL", false},
+    {"StockItem",
+     "Id INTEGER, StockItemRef INTEGER, BatchId INTEGER, OperationRef INTEGER, TTTRef INTEGER, "
+     "ExpirationDate TEXT, Quantity REAL, DeliveryNoteRef INTEGER, PrescriptionRef INTEGER, StockDate TEXT, "
+     "CreationDate TEXT, LastModifier INTEGER, LastModified TEXT",
+     true},
+    {"DeliveryNote",
+     "Id INTEGER, CompanyName TEXT, CompanyAddress TEXT, DeliveryNoteNumber TEXT, DeliveryDate TEXT, "
+     "TradeDate TEXT, ResumeDate TEXT, DeliveryName TEXT, DeliveryAddress TEXT, DeliveryReason TEXT, " AUDIT,
+     true},
+    {"Prescription",
+     "Id INTEGER, PrescriptionId TEXT, SerialNumber TEXT, CertificateNumber TEXT, TransactionTypeRef TEXT, "
+     "PatientRef TEXT, PrescriptionDate TEXT, RedemptionDate TEXT, AttendanceDate TEXT, JurnalNumber TEXT, "
+     "RegistryNumber TEXT, BNORef TEXT, DoctorSealRef TEXT, IsReported INTEGER, CreationDate TEXT, "
+     "LastModifier INTEGER, LastModified TEXT",
+     true},
+    {"TransactionType", "Id TEXT, Name TEXT", false},
+    {"PrescriptionReport",
+     "Id INTEGER, StartDate TEXT, EndDate TEXT, CreationDate TEXT, MediaCount INTEGER, RecordCount INTEGER, "
+     "ReportYear INTEGER, SerialNumber INTEGER, ReportPath TEXT, HeaderFileName TEXT, BodyFileName TEXT, "
+     "ReportHeader TEXT, IsMerged INTEGER",
+     true},
+};
+#undef AUDIT
+
+struct OperationType {
+    int id;
+    double multiplier;
+    const char* name;
+};
+
+const OperationType kOperationTypes[] = {
+    {1, 1, "Nyítókészlet"},
+    {2, 1, "Nyítókészlet módosítás"},
+    {3, 1, "Nyítókészlet korrekció"},
+    {4, 0, "Nyítókészlet stornó"},
+    {5, 1, "Bevételezés szállítólevéllel"},
+    {6, 1, "Bevételezés szállítólevéllel - módosítás"},
+    {7, 1, "Bevételezés szállítólevéllel - korrekció"},
+    {8, 0, "Bevételezés szállítólevéllel - stornó"},
+    {9, 1, "Bevételezés más Orvantól"},
+    {10, 1, "Bevételezés más Orvantól - módosítás"},
+    {11, 1, "Bevételezés más Orvantól - korrekció"},
+    {12, 0, "Bevételezés más Orvantól - stornó"},
+    {13, 1, "Visszavételezés más intézménytől"},
+    {14, -1, "Kiadás más Orvan számára"},
+    {15, -1, "Kiadás más intézmény számára"},
+    {16, -1, "Vénybeváltás"},
+    {17, -1, "Vénymódosítás"},
+    {18, -1, "Vénykorrekció"},
+    {19, 0, "Vény stornó"},
+    {20, 0, "Vény kiadás más intézmény számára"},
+    {21, 0, "Vény módosítás más intézmény számára"},
+    {22, 0, "Vénykorrekció más intézmény számára"},
+    {23, 0, "Vény stornó más intézmény számára"},
+    {24, -1, "Selejtezés"},
+    {25, 0, "Régi vény korrekciója"},
+};
+} // namespace
+
+// The tables, indexes and reference rows of a new data folder.
+class tst_Schema : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TTestDatabase> m_db;
+
+    QSqlQuery Select(const QString& sql) {
+        QSqlQuery query = m_db->DataAccess().Prepare(sql);
+        TDataAccess::Execute(query);
+        return query;
+    }
+
+    QStringList Column(const QString& sql) {
+        QStringList values;
+        QSqlQuery query = Select(sql);
+        while (query.next())
+            values << query.value(0).toString();
+        return values;
+    }
+
+    QVariant Scalar(const QString& sql) {
+        QSqlQuery query = Select(sql);
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<TTestDatabase>(); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void tableHasEveryColumn_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<bool>("autoIncrement");
+        for (const TableColumns& t : kTables)
+            QTest::newRow(t.table) << QString::fromLatin1(t.table) << QString::fromLatin1(t.columns) << t.autoIncrement;
+    }
+
+    void tableHasEveryColumn() {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        QFETCH(bool, autoIncrement);
+        QStringList actual;
+        QSqlQuery info = Select(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (info.next())
+            actual << info.value(1).toString() + QLatin1Char(' ') + info.value(2).toString();
+        QCOMPARE(actual.join(QStringLiteral(", ")), columns);
+
+        const QString ddl =
+            Scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = '%1'").arg(table))
+                .toString();
+        QCOMPARE(ddl.contains(QLatin1String("AUTOINCREMENT")), autoIncrement);
+        // The program keeps its references itself; the store must not refuse or cascade anything.
+        QVERIFY2(!ddl.contains(QLatin1String("references"), Qt::CaseInsensitive), qPrintable(ddl));
+    }
+
+    void noOtherTables() {
+        QStringList expected;
+        for (const TableColumns& t : kTables)
+            expected << QString::fromLatin1(t.table);
+        expected.sort();
+        QCOMPARE(Column(QStringLiteral("select name from sqlite_master where type = 'table' "
+                                       "and name <> 'sqlite_sequence' order by name")),
+                 expected);
+    }
+
+    void indexExists_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<bool>("unique");
+        QTest::newRow("StockItem expiry") << "StockItem"
+                                          << "TTTRef, ExpirationDate" << false;
+        QTest::newRow("StockItem batch") << "StockItem"
+                                         << "BatchId" << false;
+        QTest::newRow("StockItem prescription") << "StockItem"
+                                                << "PrescriptionRef" << false;
+        QTest::newRow("StockItem delivery note") << "StockItem"
+                                                 << "DeliveryNoteRef" << false;
+        QTest::newRow("Prescription report") << "Prescription"
+                                             << "IsReported, AttendanceDate" << false;
+        QTest::newRow("TTT code") << "TTT"
+                                  << "QAV_TTT" << false;
+        // Duplicate translations are tolerated: the lookup index must not be unique.
+        QTest::newRow("ClientMessage key") << "ClientMessage"
+                                           << "Language, MessageType, ComponentText" << false;
+        QTest::newRow("Sequence key") << "Sequence"
+                                      << "SequenceKey, SubKey" << true;
+        QTest::newRow("Patient key") << "Patient"
+                                     << "Id" << true;
+        QTest::newRow("DoctorSeal key") << "DoctorSeal"
+                                        << "SealNumber" << true;
+    }
+
+    void indexExists() {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        QFETCH(bool, unique);
+        QStringList found;
+        QSqlQuery list = Select(QStringLiteral("PRAGMA index_list(%1)").arg(table));
+        while (list.next()) {
+            const QString index = list.value(1).toString();
+            const QStringList indexColumns =
+                Column(QStringLiteral("select name from pragma_index_info('%1') order by seqno").arg(index));
+            if (indexColumns.join(QStringLiteral(", ")) == columns)
+                found << (list.value(2).toBool() ? QStringLiteral("unique") : QStringLiteral("plain"));
+        }
+        QCOMPARE(found, QStringList{unique ? QStringLiteral("unique") : QStringLiteral("plain")});
+    }
+
+    void operationTypes() {
+        QSqlQuery query = Select(QStringLiteral("select Id, Multiplier, Name from StockOperationType order by Id"));
+        int count = 0;
+        for (const OperationType& expected : kOperationTypes) {
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), expected.id);
+            QCOMPARE(query.value(1).toDouble(), expected.multiplier);
+            QCOMPARE(query.value(2).toString(), QString::fromUtf8(expected.name));
+            ++count;
+        }
+        QVERIFY(!query.next());
+        QCOMPARE(count, 25);
+    }
+
+    void codeRow_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<QString>("nameColumn");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("T0") << "TransactionType"
+                            << "Id"
+                            << "Name"
+                            << "T0"
+                            << "Normál vényforgalom";
+        QTest::newRow("T5") << "TransactionType"
+                            << "Id"
+                            << "Name"
+                            << "T5"
+                            << "Korábbi időszak utólag jelentett vénye";
+        QTest::newRow("TAJ") << "IdentityType"
+                             << "Id"
+                             << "Name"
+                             << "01"
+                             << "TAJ szám";
+        QTest::newRow("Hungary") << "ORSZAG"
+                                 << "KOD"
+                                 << "NEV"
+                                 << "348"
+                                 << "Magyarország";
+        QTest::newRow("Austria") << "ORSZAG"
+                                 << "KOD"
+                                 << "NEV"
+                                 << "040"
+                                 << "Ausztria";
+        QTest::newRow("Budapest") << "MEGYEK"
+                                  << "MEGYEKOD"
+                                  << "MEGYENEV"
+                                  << "01"
+                                  << "Budapest";
+        QTest::newRow("Csongrád-Csanád") << "MEGYEK"
+                                         << "MEGYEKOD"
+                                         << "MEGYENEV"
+                                         << "06"
+                                         << "Csongrád-Csanád";
+        QTest::newRow("Szabolcs") << "MEGYEK"
+                                  << "MEGYEKOD"
+                                  << "MEGYENEV"
+                                  << "15"
+                                  << "Szabolcs-Szatmár-Bereg";
+        QTest::newRow("Zala") << "MEGYEK"
+                              << "MEGYEKOD"
+                              << "MEGYENEV"
+                              << "20"
+                              << "Zala";
+    }
+
+    void codeRow() {
+        QFETCH(QString, table);
+        QFETCH(QString, keyColumn);
+        QFETCH(QString, nameColumn);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QSqlQuery query = m_db->DataAccess().Prepare(
+            QStringLiteral("select %1 from %2 where %3 = :Code").arg(nameColumn, table, keyColumn));
+        query.bindValue(QStringLiteral(":Code"), code);
+        TDataAccess::Execute(query);
+        QStringList names;
+        while (query.next())
+            names << query.value(0).toString();
+        QCOMPARE(names, QStringList{name});
+    }
+
+    void codeTableSizes() {
+        const QStringList counties = Column(QStringLiteral("select MEGYEKOD from MEGYEK"));
+        QStringList expectedCounties;
+        for (int i = 1; i <= 20; ++i)
+            expectedCounties << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        QCOMPARE(counties, expectedCounties);
+
+        const QStringList countries = Column(QStringLiteral("select KOD from ORSZAG"));
+        QVERIFY2(countries.size() > 240 && countries.size() < 260, qPrintable(QString::number(countries.size())));
+        for (const QString& code : countries)
+            QVERIFY2(code.size() == 3 && code.toInt() > 0, qPrintable(code));
+        const QStringList unnamed = Column(QStringLiteral("select KOD from ORSZAG where NEV is null or NEV = ''"));
+        QCOMPARE(unnamed, QStringList());
+
+        QCOMPARE(Column(QStringLiteral("select Id from TransactionType order by Id")),
+                 (QStringList{QStringLiteral("T0"), QStringLiteral("T5")}));
+        QCOMPARE(Scalar(QStringLiteral("select count(*) from BNO")).toInt(), 0);
+    }
+
+    void schemaVersionIsLatest() {
+        QCOMPARE(Column(QStringLiteral("select Version from SchemaVersion")),
+                 QStringList{QString::number(TDatabaseSchema::LatestVersion())});
+        QSqlDatabase db = m_db->DataAccess().Connection();
+        QCOMPARE(TDatabaseSchema::StoredVersion(db), TDatabaseSchema::LatestVersion());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Schema)
+#include "tst_schema.moc"

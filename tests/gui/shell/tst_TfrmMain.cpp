@@ -1,0 +1,116 @@
+#include "KalvoVersion.h"
+#include "shell/TAppContext.h"
+#include "shell/TClock.h"
+#include "shell/TUser.h"
+#include "shell/TfrmMain.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QtTest>
+
+class tst_TfrmMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void Create_windowAndPanels();
+    void Create_userPanel_data();
+    void Create_userPanel();
+    void Clock_advancesEverySecond();
+    void StatusTip_goesToHintPanel();
+
+private:
+    static QLabel* Panel(const TfrmMain& window, const char* name) {
+        return window.findChild<QLabel*>(QLatin1String(name));
+    }
+};
+
+void tst_TfrmMain::cleanup() {
+    TAppContext::Reset();
+}
+
+void tst_TfrmMain::Create_windowAndPanels() {
+    TfrmMain window;
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kalvo"));
+    QCOMPARE(window.minimumSize(), QSize(800, 600));
+    auto* statusBar = window.findChild<QStatusBar*>(QStringLiteral("sbMain"));
+    QVERIFY(statusBar != nullptr);
+    QCOMPARE(window.statusBar(), statusBar);
+    const QString version = QStringLiteral("Verzió: %1.%2.%3.%4")
+                                .arg(KALVO_VERSION_MAJOR)
+                                .arg(KALVO_VERSION_MINOR)
+                                .arg(KALVO_VERSION_RELEASE)
+                                .arg(KALVO_VERSION_BUILD);
+    QCOMPARE(Panel(window, "lblVersion")->text(), version);
+    QCOMPARE(Panel(window, "lblVersion")->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(Panel(window, "lblUser")->width(), 225);
+    QCOMPARE(Panel(window, "lblVersion")->width(), 125);
+    QCOMPARE(Panel(window, "lblClock")->width(), 150);
+    QCOMPARE(Panel(window, "lblHint")->text(), QString());
+
+    // Left to right: hint, user, version, clock; the hint panel takes the rest of the width.
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int hintRight = Panel(window, "lblHint")->geometry().right();
+    QVERIFY(hintRight < Panel(window, "lblUser")->x());
+    QVERIFY(Panel(window, "lblUser")->x() < Panel(window, "lblVersion")->x());
+    QVERIFY(Panel(window, "lblVersion")->x() < Panel(window, "lblClock")->x());
+    QVERIFY(Panel(window, "lblHint")->width() > 1000 - 225 - 125 - 150 - 60);
+}
+
+void tst_TfrmMain::Create_userPanel_data() {
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("panel");
+
+    QTest::newRow("nobody logged in") << QString() << "Bejelentkezve: ";
+    QTest::newRow("logged in") << "Kiss Árpád"
+                               << "Bejelentkezve: Kiss Árpád";
+}
+
+void tst_TfrmMain::Create_userPanel() {
+    QFETCH(QString, userName);
+    QFETCH(QString, panel);
+    if (!userName.isNull()) {
+        TUser user;
+        user.Name = userName;
+        TAppContext::SetCurrentUser(&user);
+    }
+
+    TfrmMain window;
+    QCOMPARE(Panel(window, "lblUser")->text(), panel);
+}
+
+void tst_TfrmMain::Clock_advancesEverySecond() {
+    auto clock = std::make_unique<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 3, 9), QTime(7, 5, 3))));
+    TFixedClock* fixedClock = clock.get();
+    TAppContext::SetClock(std::move(clock));
+
+    TfrmMain window;
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("tmWatch"));
+    QVERIFY(timer != nullptr);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(Panel(window, "lblClock")->text(), QStringLiteral("2024.03.09 07:05:03"));
+
+    fixedClock->SetNow(TDateTime::FromDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))));
+    QTRY_COMPARE_WITH_TIMEOUT(Panel(window, "lblClock")->text(), QStringLiteral("2024.12.31 23:59:59"), 2500);
+}
+
+void tst_TfrmMain::StatusTip_goesToHintPanel() {
+    TfrmMain window;
+    auto* child = new QLabel(window.centralWidget());
+
+    QStatusTipEvent tip(QStringLiteral("Havi jelentés készítése"));
+    QCoreApplication::sendEvent(child, &tip);
+
+    QCOMPARE(Panel(window, "lblHint")->text(), QStringLiteral("Havi jelentés készítése"));
+    QVERIFY(Panel(window, "lblUser")->isVisibleTo(&window));
+    QCOMPARE(window.statusBar()->currentMessage(), QString());
+}
+
+QTEST_MAIN(tst_TfrmMain)
+#include "tst_TfrmMain.moc"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TSettings;
+class TDataAccess;
+
+// A fresh data folder for one test: made in a temporary folder by the program's own CreateDataFolder,
+// with a Kalvo.ini whose [Application] Data points at it, the TSettings read from that file and a
+// TDataAccess on them. Installed into TAppContext when asked, and the context is reset on destruction.
+class TTestDatabase {
+public:
+    static constexpr const char* AdminPassword = "Kezdo-Jelszo1";
+
+    // extraIni: further ini lines appended to the [Application] section (e.g. "SystemLanguage=ENG").
+    explicit TTestDatabase(bool installIntoAppContext = false, const QString& extraIni = QString());
+    ~TTestDatabase();
+    TTestDatabase(const TTestDatabase&) = delete;
+    TTestDatabase& operator=(const TTestDatabase&) = delete;
+
+    // The temporary folder that holds the ini file and the data folder.
+    QString RootPath() const;
+    QString DataPath() const;
+    QString IniFileName() const;
+    TSettings& Settings() const { return *m_settingsRef; }
+    TDataAccess& DataAccess() const { return *m_dataAccessRef; }
+
+    // Writes an ini file into the root folder and returns its name; for tests that build their own settings.
+    QString WriteIni(const QString& fileName, const QString& applicationLines) const;
+
+private:
+    QTemporaryDir m_root;
+    bool m_installed;
+    std::unique_ptr<TSettings> m_settings;
+    std::unique_ptr<TDataAccess> m_dataAccess;
+    TSettings* m_settingsRef = nullptr;
+    TDataAccess* m_dataAccessRef = nullptr;
+};
