@@ -25,8 +25,9 @@ class tst_ClientMessage : public QObject {
         TDataAccess::Execute(q);
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(),
-                                                      q.value(2).toString(), q.value(3).toString());
+            rows << QStringLiteral("%1|%2|%3|%4")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString());
         return rows;
     }
 
@@ -44,11 +45,31 @@ private slots:
         QTest::addColumn<QString>("translation");
         QTest::addColumn<QString>("asked");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("translated") << "HUN" << "Hiba" << "Hiba történt" << "Hiba" << "Hiba történt";
-        QTest::newRow("empty translation keeps the text") << "HUN" << "Hiba" << "" << "Hiba" << "Hiba";
-        QTest::newRow("other language has no effect") << "ENG" << "Hiba" << "Error" << "Hiba" << "Hiba";
-        QTest::newRow("letter case is significant") << "HUN" << "hiba" << "X" << "Hiba" << "Hiba";
-        QTest::newRow("trailing blank is significant") << "HUN" << "Hiba " << "X" << "Hiba" << "Hiba";
+        QTest::newRow("translated") << "HUN"
+                                    << "Hiba"
+                                    << "Hiba történt"
+                                    << "Hiba"
+                                    << "Hiba történt";
+        QTest::newRow("empty translation keeps the text") << "HUN"
+                                                          << "Hiba"
+                                                          << ""
+                                                          << "Hiba"
+                                                          << "Hiba";
+        QTest::newRow("other language has no effect") << "ENG"
+                                                      << "Hiba"
+                                                      << "Error"
+                                                      << "Hiba"
+                                                      << "Hiba";
+        QTest::newRow("letter case is significant") << "HUN"
+                                                    << "hiba"
+                                                    << "X"
+                                                    << "Hiba"
+                                                    << "Hiba";
+        QTest::newRow("trailing blank is significant") << "HUN"
+                                                       << "Hiba "
+                                                       << "X"
+                                                       << "Hiba"
+                                                       << "Hiba";
     }
     void lookup() {
         QFETCH(QString, rowLanguage);
@@ -83,8 +104,7 @@ private slots:
         QCOMPARE(messages.GetMessage(QString()), QString());
         QCOMPARE(messages.GetText(QStringLiteral("MSG"), QStringLiteral("ENG"), QStringLiteral("Hiba")),
                  QStringLiteral("Hiba"));
-        QCOMPARE(Rows(db.DataAccess()),
-                 QStringList({"HUN|MSG|Hiba|", "HUN|MSG|Hiba |", "ENG|MSG|Hiba|"}));
+        QCOMPARE(Rows(db.DataAccess()), QStringList({"HUN|MSG|Hiba|", "HUN|MSG|Hiba |", "ENG|MSG|Hiba|"}));
     }
 
     void processWideTranslation() {
