@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The same build folder as the tests: its cached options stay as the first configuration set them.
+cmake -S . -B build -G Ninja
 cmake --build build -j"$(nproc)"
 
 cd build/bin

@@ -43,6 +43,20 @@ QString GetExceptionText(const std::exception_ptr& exception) {
     }
 }
 
+QString ExceptionMessage(const std::exception_ptr& exception) {
+    if (!exception)
+        return QString();
+    try {
+        std::rethrow_exception(exception);
+    } catch (const EKalvoError& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return GetExceptionText(exception);
+    }
+}
+
 namespace {
 // The user's locale, without thousands separators: "1 000,5" is not a number.
 double ReadFloat(const QString& text, bool* ok) {

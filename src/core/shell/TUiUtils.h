@@ -11,6 +11,9 @@
 // "Exception <class> in module <program>.\n<message>[.]\n", at most 1023 characters.
 QString GetExceptionText();
 QString GetExceptionText(const std::exception_ptr& exception);
+// The message an exception carries: the Hungarian text of the program's own exceptions, what() of
+// the standard ones, the general exception description of anything else.
+QString ExceptionMessage(const std::exception_ptr& exception);
 
 // The text read as a floating number with the user's decimal separator; the default when it is not one.
 double StrToFloatDefault(const QString& text, double defaultValue);

@@ -1,9 +1,7 @@
 #include "TMessageDialogs.h"
 
-#include "shell/EKalvoError.h"
 #include "shell/TClientMessage.h"
 #include "shell/TLogHelper.h"
-#include "shell/TUiUtils.h"
 
 #include <QApplication>
 
@@ -43,18 +41,4 @@ void DisplayError(QObject* owner, const QString& shortDescription, const QString
     while (QApplication::overrideCursor() != nullptr)
         QApplication::restoreOverrideCursor();
     Prompter().ErrorDialog(qobject_cast<QWidget*>(owner), shortDescription, longDescription);
-}
-
-QString ExceptionMessage(const std::exception_ptr& exception) {
-    if (!exception)
-        return QString();
-    try {
-        std::rethrow_exception(exception);
-    } catch (const EKalvoError& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return GetExceptionText(exception);
-    }
 }

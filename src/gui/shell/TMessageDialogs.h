@@ -1,9 +1,9 @@
 #pragma once
 
 #include "IPrompter.h"
+#include "shell/TUiUtils.h"
 
 #include <QString>
-#include <exception>
 
 class QObject;
 class QWidget;
@@ -18,7 +18,3 @@ TMessageButton ShowMessageBox(QWidget* parent, int kind, const QString& text);
 // Logs the failure at ERROR level ("<owner's class>: <short>(<long>)"), ends any hourglass and shows the
 // error dialog. A widget owner is also the dialog's parent.
 void DisplayError(QObject* owner, const QString& shortDescription, const QString& longDescription);
-
-// The message an exception carries: the Hungarian text of the program's own exceptions, what() of
-// the standard ones, the general exception description of anything else.
-QString ExceptionMessage(const std::exception_ptr& exception);
