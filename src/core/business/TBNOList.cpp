@@ -9,9 +9,10 @@ void TBNOList::Sort(const TSortProperty& sortProperty) {
         return;
     const bool descending = sortProperty.Descending;
     SortItems([byName, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
+        // Typed lists hold only their own class.
         const auto key = [byName](const TBaseBusinessItem& item) {
-            const auto* code = dynamic_cast<const TBNO*>(&item);
-            return code == nullptr ? QString() : (byName ? code->Name : code->Code10);
+            const auto& entry = static_cast<const TBNO&>(item);
+            return byName ? entry.Name : entry.Code10;
         };
         return TSortHelper::CompareText(key(a), key(b), descending);
     });

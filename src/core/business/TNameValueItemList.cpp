@@ -10,9 +10,10 @@ void TNameValueItemList::Sort(const TSortProperty& sortProperty) {
     if (!byName && !byId)
         return;
     SortItems([byName, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
+        // Typed lists hold only their own class.
         const auto key = [byName](const TBaseBusinessItem& item) {
-            const auto* entry = dynamic_cast<const TNameValueItem*>(&item);
-            return entry == nullptr ? QString() : (byName ? entry->Name : entry->Id);
+            const auto& entry = static_cast<const TNameValueItem&>(item);
+            return byName ? entry.Name : entry.Id;
         };
         return TSortHelper::CompareText(key(a), key(b), descending);
     });
