@@ -1,5 +1,5 @@
-#include "shell/TKalvoApplication.h"
-#include "shell/TLogHelper.h"
+#include "core/base/TLogHelper.h"
+#include "gui/shell/TKalvoApplication.h"
 
 int main(int argc, char** argv) {
     TKalvoApplication app(argc, argv);

@@ -1,9 +1,10 @@
 #include "TKalvoCtl.h"
 
-#include "persistence/TDataAccess.h"
-#include "persistence/TDatabaseCreator.h"
-#include "shell/EKalvoError.h"
-#include "shell/TSettings.h"
+#include "core/base/EKalvoError.h"
+#include "core/base/TClock.h"
+#include "core/base/TSettings.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TDatabaseCreator.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -121,7 +122,7 @@ int TKalvoCtl::Init(const QStringList& arguments) {
             QStringLiteral("Az adatbázis már létezik: %1. Meglévő adatbázist a parancs nem ír felül.").arg(database));
 
     const QString password = AskNewPassword();
-    TDatabaseCreator::CreateDataFolder(dataPath, password);
+    TDatabaseCreator::CreateDataFolder(dataPath, password, TClock().Now());
     m_out << QStringLiteral("Az adatbázis elkészült: %1\nBejelentkezés: Admin (az első belépéskor új jelszót kell "
                             "megadni)\n")
                  .arg(database);

@@ -1,5 +1,5 @@
 #include "TKalvoCtl.h"
-#include "shell/TLogHelper.h"
+#include "core/base/TLogHelper.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/TPasswordHash.h"
+#include "core/base/TPasswordHash.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,10 @@
 #include "TTestDatabase.h"
 
-#include "persistence/TDataAccess.h"
-#include "persistence/TDatabaseCreator.h"
-#include "shell/TAppContext.h"
-#include "shell/TSettings.h"
+#include "core/base/TClock.h"
+#include "core/base/TSettings.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TDatabaseCreator.h"
+#include "core/services/TAppContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,11 @@
 TTestDatabase::TTestDatabase(bool installIntoAppContext, const QString& extraIni) : m_installed(installIntoAppContext) {
     if (!m_root.isValid())
         throw std::runtime_error("TTestDatabase: no temporary folder");
-    TDatabaseCreator::CreateDataFolder(DataPath(), QLatin1String(AdminPassword));
+    TDatabaseCreator::CreateDataFolder(DataPath(), QLatin1String(AdminPassword), TAppContext::Clock().Now());
     const QString ini = WriteIni(QStringLiteral("Kalvo.ini"), QStringLiteral("Data=%1\n%2").arg(DataPath(), extraIni));
     m_settings = std::make_unique<TSettings>(ini, m_root.path());
     m_settingsRef = m_settings.get();
-    m_dataAccess = std::make_unique<TDataAccess>(*m_settings);
+    m_dataAccess = std::make_unique<TDataAccess>(*m_settings, TAppContext::SharedClock());
     m_dataAccessRef = m_dataAccess.get();
     if (m_installed) {
         TAppContext::SetSettings(std::move(m_settings));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TBaseBusinessItem.h"
+#include "core/business/TBaseBusinessItem.h"
 
 // A disease code of the BNO classification and its name.
 class TBNO : public TBaseBusinessItem {

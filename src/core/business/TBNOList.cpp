@@ -1,6 +1,6 @@
-#include "TBNOList.h"
+#include "core/business/TBNOList.h"
 
-#include "TSortHelper.h"
+#include "core/business/TSortHelper.h"
 
 void TBNOList::Sort(const TSortProperty& sortProperty) {
     const bool byName = sortProperty.PropertyName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TBNO.h"
-#include "TBusinessList.h"
-#include "TSortProperty.h"
+#include "core/business/TBNO.h"
+#include "core/business/TBusinessList.h"
+#include "core/business/TSortProperty.h"
 
 // Disease code list, sortable by "Name" or "Code10" (names matched without regard to case).
 class TBNOList : public TTypedList<TBNO, TBaseBusinessList> {

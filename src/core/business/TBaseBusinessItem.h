@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TExtendedObject.h"
+#include "core/business/TExtendedObject.h"
 
 // Base of every record that travels between the database and the windows.
 class TBaseBusinessItem : public TExtendedObject {

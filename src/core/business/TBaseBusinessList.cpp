@@ -1,6 +1,6 @@
-#include "TBaseBusinessList.h"
+#include "core/business/TBaseBusinessList.h"
 
-#include "shell/EKalvoError.h"
+#include "core/base/EKalvoError.h"
 
 void TBaseBusinessList::CheckIndex(int index) const {
     if (index < 0 || index >= Count())

@@ -1,4 +1,4 @@
-#include "TBaseIdentifiedBusinessItem.h"
+#include "core/business/TBaseIdentifiedBusinessItem.h"
 
 QString TBaseIdentifiedBusinessItem::ToString() const {
     return QStringLiteral("%1(%2)").arg(ClassName()).arg(Id);

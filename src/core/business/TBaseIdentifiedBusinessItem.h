@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TBaseBusinessItem.h"
+#include "core/business/TBaseBusinessItem.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "TBusinessList.h"
+#include "core/business/TBusinessList.h"
 
 int TBusinessList::IndexOfId(int32_t id) const {
     for (int i = Count() - 1; i >= 0; --i) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TBaseBusinessList.h"
-#include "TBaseIdentifiedBusinessItem.h"
-#include "shell/EKalvoError.h"
+#include "core/base/EKalvoError.h"
+#include "core/business/TBaseBusinessList.h"
+#include "core/business/TBaseIdentifiedBusinessItem.h"
 
 // A list of identified items, searchable by Id.
 class TBusinessList : public TBaseBusinessList {

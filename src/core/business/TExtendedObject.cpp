@@ -1,4 +1,4 @@
-#include "TExtendedObject.h"
+#include "core/business/TExtendedObject.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

@@ -1,4 +1,4 @@
-#include "TNameValueItem.h"
+#include "core/business/TNameValueItem.h"
 
 QString TNameValueItem::ToString() const {
     return QStringLiteral("%1('%2', '%3')").arg(ClassName(), Id, Name);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TBaseBusinessItem.h"
+#include "core/business/TBaseBusinessItem.h"
 
 // A code-table entry: a text code and its name (counties, nationalities, identity types, transaction types).
 class TNameValueItem : public TBaseBusinessItem {

@@ -1,6 +1,6 @@
-#include "TNameValueItemList.h"
+#include "core/business/TNameValueItemList.h"
 
-#include "TSortHelper.h"
+#include "core/business/TSortHelper.h"
 
 void TNameValueItemList::Sort(const TSortProperty& sortProperty) {
     const QString name = sortProperty.PropertyName;

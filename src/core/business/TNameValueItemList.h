@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TBusinessList.h"
-#include "TNameValueItem.h"
-#include "TSortProperty.h"
+#include "core/business/TBusinessList.h"
+#include "core/business/TNameValueItem.h"
+#include "core/business/TSortProperty.h"
 
 // Code-table list, sortable by "Name" or "Id" (names matched without regard to case).
 class TNameValueItemList : public TTypedList<TNameValueItem, TBaseBusinessList> {

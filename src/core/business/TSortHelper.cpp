@@ -1,4 +1,4 @@
-#include "TSortHelper.h"
+#include "core/business/TSortHelper.h"
 
 #include <QStringEncoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TSortProperty.h"
+#include "core/business/TSortProperty.h"
 
 // Column-click sorting of list windows, and the text comparison every list sort uses.
 class TSortHelper {

@@ -1,12 +1,11 @@
-#include "TDataAccess.h"
+#include "core/persistence/TDataAccess.h"
 
-#include "TDatabaseCreator.h"
-#include "TDatabaseSchema.h"
-#include "TSqliteSupport.h"
-#include "shell/TAppContext.h"
-#include "shell/TClock.h"
-#include "shell/TSettings.h"
-#include "shell/TUser.h"
+#include "core/base/TClock.h"
+#include "core/base/TSettings.h"
+#include "core/business/TUser.h"
+#include "core/persistence/TDatabaseCreator.h"
+#include "core/persistence/TDatabaseSchema.h"
+#include "core/persistence/TSqliteSupport.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -44,7 +43,9 @@ int ColumnIndex(const QSqlQuery& query, const char* column) {
 }
 } // namespace
 
-TDataAccess::TDataAccess(const TSettings& settings) : m_settings(settings), m_connectionName(NextConnectionName()) {
+TDataAccess::TDataAccess(const TSettings& settings, std::shared_ptr<const TClock> clock)
+    : m_settings(settings), m_connectionName(NextConnectionName()) {
+    SetClock(std::move(clock));
     TTraceScope trace(TraceClass, "DataModuleCreate", {TLogArg::ClassRef(QStringLiteral("TDataAccess"))});
     Configure();
 }
@@ -58,6 +59,10 @@ void TDataAccess::Configure() {
     TTraceScope trace(TraceClass, "Configure");
     CloseConnection();
     m_dataPath = m_settings.DataPath();
+}
+
+void TDataAccess::SetClock(std::shared_ptr<const TClock> clock) {
+    m_clock = clock ? std::move(clock) : std::make_shared<TClock>();
 }
 
 QString TDataAccess::DatabasePath() const {
@@ -109,10 +114,10 @@ void TDataAccess::OpenMissingDatabase(const QString& path) {
                            "jelszavát a beállítófájl [Application] szakaszának InitialAdminPassword kulcsában!")
                 .arg(path));
     try {
-        TDatabaseCreator::CreateDataFolder(m_dataPath, password);
+        TDatabaseCreator::CreateDataFolder(m_dataPath, password, m_clock->Now());
     } catch (const EDatabaseError&) {
-        // Another workstation may have made it in the meantime; that one is as good as ours.
-        if (!QFileInfo::exists(path))
+        // A second program started at the same moment may have made it first; that one is as good as ours.
+        if (!QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             throw;
     }
 }
@@ -150,7 +155,7 @@ void TDataAccess::PrepareConnection(QSqlDatabase& db, const QString& path) {
         TSqliteSupport::Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         try {
             // Another workstation may have upgraded it while this one waited for the lock.
-            TDatabaseSchema::Upgrade(db, TDatabaseSchema::StoredVersion(db), TAppContext::Clock().Now());
+            TDatabaseSchema::Upgrade(db, TDatabaseSchema::StoredVersion(db), m_clock->Now());
             TSqliteSupport::Exec(db, QStringLiteral("COMMIT"));
         } catch (...) {
             if (IsInTransaction(db))
@@ -248,13 +253,8 @@ const TLogArgs& TDataAccess::ResultsetArgs() {
     return args;
 }
 
-int32_t TDataAccess::CurrentUserId() {
-    const TUser* user = TAppContext::CurrentUser();
-    return user != nullptr ? user->Id : 0;
-}
-
-QVariant TDataAccess::NowValue() {
-    return DateTimeValue(TAppContext::Clock().Now());
+QVariant TDataAccess::NowValue() const {
+    return DateTimeValue(m_clock->Now());
 }
 
 int32_t TDataAccess::FieldInt(const QSqlQuery& query, const char* column) {

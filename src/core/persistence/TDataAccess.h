@@ -1,10 +1,11 @@
 #pragma once
 
-#include "TSqlStatement.h"
-#include "shell/EKalvoError.h"
-#include "shell/TDateTime.h"
-#include "shell/TLogArg.h"
-#include "shell/TLogHelper.h"
+#include "core/base/EKalvoError.h"
+#include "core/base/TDateTime.h"
+#include "core/base/TLogArg.h"
+#include "core/base/TLogHelper.h"
+#include "core/persistence/TDatabaseCreator.h"
+#include "core/persistence/TSqlStatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <type_traits>
 
+class TClock;
 class TSettings;
 class TUser;
 class TClientMessageItem;
@@ -25,10 +27,11 @@ class TClientMessageList;
 class TDataAccess {
 public:
     // The database file inside the data folder.
-    static constexpr const char* DatabaseFileName = "Kalvo.db";
+    static constexpr const char* DatabaseFileName = TDatabaseCreator::DatabaseFileName;
 
-    // Creation event of the data module: keeps the settings and configures the connection.
-    explicit TDataAccess(const TSettings& settings);
+    // Creation event of the data module: keeps the settings and configures the connection. The clock stamps
+    // LastModified (null: the system clock).
+    explicit TDataAccess(const TSettings& settings, std::shared_ptr<const TClock> clock = nullptr);
     ~TDataAccess();
     TDataAccess(const TDataAccess&) = delete;
     TDataAccess& operator=(const TDataAccess&) = delete;
@@ -65,6 +68,12 @@ public:
         }
     }
     bool InTransaction() const { return m_inTransaction; }
+
+    // Who and when of the audit columns: the logged-in user's Id (0 while nobody is) and the clock.
+    void SetCurrentUserId(int32_t userId) { m_currentUserId = userId; }
+    int32_t CurrentUserId() const { return m_currentUserId; }
+    void SetClock(std::shared_ptr<const TClock> clock);
+    const TClock& Clock() const { return *m_clock; }
 
     // Translation table (ClientMessage).
     std::unique_ptr<TClientMessageItem> MapClientMessageFromResultset(const QSqlQuery& query);
@@ -158,12 +167,12 @@ private:
         return query.numRowsAffected();
     }
 
-    // LastModifier: the logged-in user, 0 while nobody is.
-    static int32_t CurrentUserId();
-    // LastModified: now, from the program's clock.
-    static QVariant NowValue();
+    // LastModified: now, from the data module's clock.
+    QVariant NowValue() const;
 
     const TSettings& m_settings;
+    std::shared_ptr<const TClock> m_clock;
+    int32_t m_currentUserId = 0;
     QString m_connectionName;
     QString m_dataPath;
     bool m_inTransaction = false;

@@ -1,6 +1,6 @@
-#include "TDataAccess.h"
+#include "core/persistence/TDataAccess.h"
 
-#include "shell/TClientMessageList.h"
+#include "core/business/TClientMessageList.h"
 
 std::unique_ptr<TClientMessageItem> TDataAccess::MapClientMessageFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapClientMessageFromResultset", ResultsetArgs());

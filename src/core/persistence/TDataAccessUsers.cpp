@@ -1,6 +1,6 @@
-#include "TDataAccess.h"
+#include "core/persistence/TDataAccess.h"
 
-#include "shell/TUser.h"
+#include "core/business/TUser.h"
 
 void TDataAccess::PutUser(const TUser& user) {
     Write(

@@ -1,14 +1,11 @@
-#include "TDatabaseCreator.h"
+#include "core/persistence/TDatabaseCreator.h"
 
-#include "TDataAccess.h"
-#include "TDatabaseSchema.h"
-#include "TSqliteSupport.h"
-#include "shell/EKalvoError.h"
-#include "shell/TAppContext.h"
-#include "shell/TClock.h"
-#include "shell/TLogHelper.h"
-#include "shell/TPasswordHash.h"
-#include "shell/TUser.h"
+#include "core/base/EKalvoError.h"
+#include "core/base/TLogHelper.h"
+#include "core/base/TPasswordHash.h"
+#include "core/business/TUser.h"
+#include "core/persistence/TDatabaseSchema.h"
+#include "core/persistence/TSqliteSupport.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -16,6 +13,12 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace {
 QString NextConnectionName() {
@@ -48,6 +51,35 @@ private:
     bool m_keep = false;
 };
 
+std::function<void()>& BeforeFinalMove() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+QVariant StorageValue(TDateTime value) {
+    return QVariant(value.ToStorageText());
+}
+
+// Moves the finished file to its name unless something of that name exists. There is no copying fallback:
+// a copy over the target would replace a database another creator finished a moment earlier.
+void MoveWithoutReplace(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int result = renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: a hard link fails just as surely on an existing name.
+        result = link(source.constData(), target.constData());
+        if (result == 0)
+            unlink(source.constData());
+    }
+    if (result == 0)
+        return;
+    if (errno == EEXIST)
+        throw EDatabaseError(QStringLiteral("Az adatbázis már létezik: %1").arg(to));
+    throw EDatabaseError(
+        QStringLiteral("Az adatbázis nem nevezhető át (%1): %2").arg(to, QString::fromLocal8Bit(strerror(errno))));
+}
+
 void InsertAdministrator(QSqlDatabase& db, const QString& passwordHash, TDateTime now) {
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
@@ -62,22 +94,21 @@ void InsertAdministrator(QSqlDatabase& db, const QString& passwordHash, TDateTim
     query.bindValue(QStringLiteral(":PasswordHash"), passwordHash);
     // A password is due once today is later than its expiry day: yesterday makes the first login ask for
     // a new one.
-    query.bindValue(QStringLiteral(":PasswordExpired"),
-                    TDataAccess::DateTimeValue(TDateTime(now.DateOnly().Days() - 1)));
-    query.bindValue(QStringLiteral(":Created"), TDataAccess::DateTimeValue(now));
-    query.bindValue(QStringLiteral(":LastLoginDate"), TDataAccess::DateTimeValue(TDateTime()));
+    query.bindValue(QStringLiteral(":PasswordExpired"), StorageValue(TDateTime(now.DateOnly().Days() - 1)));
+    query.bindValue(QStringLiteral(":Created"), StorageValue(now));
+    query.bindValue(QStringLiteral(":LastLoginDate"), StorageValue(TDateTime()));
     query.bindValue(QStringLiteral(":IsClosedLogin"), false);
     query.bindValue(QStringLiteral(":Rights"), AllRights);
     // Nobody is logged in while the folder is made.
     query.bindValue(QStringLiteral(":LastModifier"), 0);
-    query.bindValue(QStringLiteral(":LastModified"), TDataAccess::DateTimeValue(now));
+    query.bindValue(QStringLiteral(":LastModified"), StorageValue(now));
     query.bindValue(QStringLiteral(":IsDeleted"), false);
     if (!query.exec())
         throw EDatabaseError(
             QStringLiteral("Az adminisztrátor nem vehető fel: %1").arg(TSqliteSupport::EngineText(query.lastError())));
 }
 
-void BuildDatabase(const QString& fileName, const QString& passwordHash) {
+void BuildDatabase(const QString& fileName, const QString& passwordHash, TDateTime now) {
     const QString connectionName = NextConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(TSqliteSupport::DriverName), connectionName);
@@ -88,7 +119,6 @@ void BuildDatabase(const QString& fileName, const QString& passwordHash) {
             // A rollback journal that is gone after the commit: nothing but the database file is renamed.
             TSqliteSupport::Exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
             TSqliteSupport::Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-            const TDateTime now = TAppContext::Clock().Now();
             TDatabaseSchema::Upgrade(db, 0, now);
             InsertAdministrator(db, passwordHash, now);
             TSqliteSupport::Exec(db, QStringLiteral("COMMIT"));
@@ -104,16 +134,33 @@ void BuildDatabase(const QString& fileName, const QString& passwordHash) {
 }
 } // namespace
 
-void TDatabaseCreator::CreateDataFolder(const QString& dataPath, const QString& adminPassword) {
+void TDatabaseCreator::CreateDataFolder(const QString& dataPath, const QString& adminPassword, TDateTime now) {
     TTraceScope trace("TDatabaseCreator", "CreateDataFolder", {dataPath, TLogArg::Secret()});
     const QString folder = QDir::cleanPath(dataPath);
-    const QString target = QDir(folder).filePath(QLatin1String(TDataAccess::DatabaseFileName));
+    const QString target = QDir(folder).filePath(QLatin1String(TDatabaseCreator::DatabaseFileName));
     if (adminPassword.isEmpty())
         throw EDatabaseError(QStringLiteral("Az adminisztrátor jelszava nem lehet üres!"));
     if (folder.isEmpty())
         throw EDatabaseError(QStringLiteral("Nincs megadva az adatkönyvtár!"));
-    if (QFileInfo::exists(target))
+    // A symbolic link, even a dangling one, would have the new database written wherever it points.
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isSymLink())
+        throw EDatabaseError(QStringLiteral("Az adatbázis helyén szimbolikus hivatkozás van: %1").arg(target));
+    if (targetInfo.exists())
         throw EDatabaseError(QStringLiteral("Az adatbázis már létezik: %1").arg(target));
+    // Companion files without their database are what is left of a database that was removed or lost; on
+    // the first open SQLite would replay them into the new file. Whoever removed the database decides.
+    QStringList strays;
+    for (const char* suffix : kCompanionSuffixes) {
+        const QFileInfo companion(target + QLatin1String(suffix));
+        if (companion.exists() || companion.isSymLink())
+            strays << companion.filePath();
+    }
+    if (!strays.isEmpty())
+        throw EDatabaseError(QStringLiteral("Az adatkönyvtárban egy korábbi adatbázis maradványai vannak, adatbázis "
+                                            "nélkül: %1\nKérem, nézze meg és távolítsa el őket, mielőtt új adatbázist "
+                                            "hoz létre!")
+                                 .arg(strays.join(QStringLiteral(", "))));
     if (!QDir().mkpath(folder))
         throw EDatabaseError(QStringLiteral("Az adatkönyvtár nem hozható létre: %1").arg(folder));
 
@@ -133,23 +180,17 @@ void TDatabaseCreator::CreateDataFolder(const QString& dataPath, const QString& 
     reserve.close();
 
     try {
-        BuildDatabase(temporary.Path(), passwordHash);
+        BuildDatabase(temporary.Path(), passwordHash, now);
     } catch (const EKalvoError& e) {
         throw EDatabaseError(QStringLiteral("Az adatbázis létrehozása nem sikerült (%1): %2").arg(target, e.Message()));
     }
 
-    // Leftovers of a removed database would be replayed into the new file on its first open.
-    for (const char* suffix : kCompanionSuffixes) {
-        const QString companion = target + QLatin1String(suffix);
-        if (QFileInfo::exists(companion) && !QFile::remove(companion))
-            throw EDatabaseError(QStringLiteral("Egy korábbi adatbázis maradványa nem törölhető: %1").arg(companion));
-    }
-    // QFile::rename never replaces an existing file, so a database made meanwhile by someone else stays.
-    QFile file(temporary.Path());
-    if (!file.rename(target)) {
-        if (QFileInfo::exists(target))
-            throw EDatabaseError(QStringLiteral("Az adatbázis már létezik: %1").arg(target));
-        throw EDatabaseError(QStringLiteral("Az adatbázis nem nevezhető át (%1): %2").arg(target, file.errorString()));
-    }
+    if (const std::function<void()> hook = BeforeFinalMove())
+        hook();
+    MoveWithoutReplace(temporary.Path(), target);
     temporary.Keep();
+}
+
+void TDatabaseCreator::SetBeforeFinalMove(std::function<void()> hook) {
+    BeforeFinalMove() = std::move(hook);
 }

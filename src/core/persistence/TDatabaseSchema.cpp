@@ -1,8 +1,8 @@
-#include "TDatabaseSchema.h"
+#include "core/persistence/TDatabaseSchema.h"
 
-#include "TReferenceData.h"
-#include "TSqliteSupport.h"
-#include "shell/EKalvoError.h"
+#include "core/base/EKalvoError.h"
+#include "core/persistence/TReferenceData.h"
+#include "core/persistence/TSqliteSupport.h"
 
 #include <QSqlQuery>
 #include <QStringList>

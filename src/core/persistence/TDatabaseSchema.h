@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TDateTime.h"
+#include "core/base/TDateTime.h"
 
 #include <QSqlDatabase>
 

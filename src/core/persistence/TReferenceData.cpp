@@ -1,7 +1,7 @@
-#include "TReferenceData.h"
+#include "core/persistence/TReferenceData.h"
 
-#include "TSqliteSupport.h"
-#include "shell/EKalvoError.h"
+#include "core/base/EKalvoError.h"
+#include "core/persistence/TSqliteSupport.h"
 
 #include <QFile>
 #include <QSqlQuery>

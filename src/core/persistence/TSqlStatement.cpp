@@ -1,4 +1,4 @@
-#include "TSqlStatement.h"
+#include "core/persistence/TSqlStatement.h"
 
 TSqlStatement& TSqlStatement::Bind(const QString& name, const QVariant& value) {
     if (value.typeId() == QMetaType::QString && value.toString().isNull())

@@ -1,6 +1,6 @@
-#include "TSqliteSupport.h"
+#include "core/persistence/TSqliteSupport.h"
 
-#include "shell/EKalvoError.h"
+#include "core/base/EKalvoError.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>

@@ -1,12 +1,12 @@
-#include "TKalvoApplication.h"
+#include "gui/shell/TKalvoApplication.h"
 
-#include "TMessageDialogs.h"
-#include "TfrmMain.h"
-#include "persistence/TDataAccess.h"
-#include "shell/TAppContext.h"
-#include "shell/TClientMessage.h"
-#include "shell/TLogHelper.h"
-#include "shell/TSettings.h"
+#include "core/base/TLogHelper.h"
+#include "core/base/TSettings.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/services/TAppContext.h"
+#include "core/services/TClientMessage.h"
+#include "gui/common/TMessageDialogs.h"
+#include "gui/shell/TfrmMain.h"
 
 // The start and the end of the program trace under the main window's names: in the log they are the
 // creation and destruction of the main window.

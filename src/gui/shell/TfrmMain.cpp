@@ -1,11 +1,11 @@
-#include "TfrmMain.h"
+#include "gui/shell/TfrmMain.h"
 #include "ui_TfrmMain.h"
 
-#include "KalvoVersion.h"
-#include "shell/TAppContext.h"
-#include "shell/TClock.h"
-#include "shell/TLogHelper.h"
-#include "shell/TUser.h"
+#include "core/base/KalvoVersion.h"
+#include "core/base/TClock.h"
+#include "core/base/TLogHelper.h"
+#include "core/business/TUser.h"
+#include "core/services/TAppContext.h"
 
 #include <QLabel>
 #include <QStatusTipEvent>

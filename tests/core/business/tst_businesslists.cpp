@@ -1,7 +1,7 @@
-#include "business/TBNOList.h"
-#include "business/TBusinessList.h"
-#include "business/TNameValueItemList.h"
-#include "shell/EKalvoError.h"
+#include "core/base/EKalvoError.h"
+#include "core/business/TBNOList.h"
+#include "core/business/TBusinessList.h"
+#include "core/business/TNameValueItemList.h"
 
 #include <QTest>
 

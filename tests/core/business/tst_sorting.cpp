@@ -1,6 +1,6 @@
-#include "business/TBNOList.h"
-#include "business/TNameValueItemList.h"
-#include "business/TSortHelper.h"
+#include "core/business/TBNOList.h"
+#include "core/business/TNameValueItemList.h"
+#include "core/business/TSortHelper.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "TLogCapture.h"
 #include "TTestDatabase.h"
-#include "persistence/TDataAccess.h"
-#include "shell/TClientMessageList.h"
+#include "core/business/TClientMessageList.h"
+#include "core/persistence/TDataAccess.h"
 
 #include <QSqlQuery>
 #include <QtTest>

@@ -1,13 +1,13 @@
 #include "TLogCapture.h"
 #include "TTestDatabase.h"
-#include "persistence/TDataAccess.h"
-#include "persistence/TDatabaseSchema.h"
-#include "persistence/TSqlStatement.h"
-#include "shell/EKalvoError.h"
-#include "shell/TAppContext.h"
-#include "shell/TPasswordHash.h"
-#include "shell/TSettings.h"
-#include "shell/TUser.h"
+#include "core/base/EKalvoError.h"
+#include "core/base/TPasswordHash.h"
+#include "core/base/TSettings.h"
+#include "core/business/TUser.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TDatabaseSchema.h"
+#include "core/persistence/TSqlStatement.h"
+#include "core/services/TAppContext.h"
 
 #include <QCryptographicHash>
 #include <QDir>

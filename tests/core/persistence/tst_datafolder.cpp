@@ -1,10 +1,10 @@
-#include "persistence/TDataAccess.h"
-#include "persistence/TDatabaseCreator.h"
-#include "shell/EKalvoError.h"
-#include "shell/TAppContext.h"
-#include "shell/TClock.h"
-#include "shell/TPasswordHash.h"
-#include "shell/TUser.h"
+#include "core/base/EKalvoError.h"
+#include "core/base/TClock.h"
+#include "core/base/TPasswordHash.h"
+#include "core/business/TUser.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TDatabaseCreator.h"
+#include "core/services/TAppContext.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,11 +25,27 @@ QString DatabaseIn(const QString& folder) {
 // The error text of a failing creation; empty when it did not fail.
 QString CreationError(const QString& folder, const QString& password) {
     try {
-        TDatabaseCreator::CreateDataFolder(folder, password);
+        TDatabaseCreator::CreateDataFolder(folder, password, TAppContext::Clock().Now());
     } catch (const EDatabaseError& e) {
         return e.Message();
     }
     return QString();
+}
+
+// The stored password hash of the administrator of the data folder.
+QString AdminHashIn(const QString& folder) {
+    QString hash;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("adminhash"));
+        db.setDatabaseName(DatabaseIn(folder));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("select PasswordHash from Users where LoginName = 'Admin'")) && query.next())
+                hash = query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("adminhash"));
+    return hash;
 }
 
 QByteArray FileDigest(const QString& path) {
@@ -57,7 +73,7 @@ private slots:
 
     void createsFolderWithParentsAndNothingElse() {
         const QString folder = QDir(m_root.path()).filePath(QStringLiteral("a/b/Adatok"));
-        TDatabaseCreator::CreateDataFolder(folder, kPassword);
+        TDatabaseCreator::CreateDataFolder(folder, kPassword, TAppContext::Clock().Now());
         // The temporary build file is gone: only the finished database is left.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{QStringLiteral("Kalvo.db")});
@@ -65,7 +81,7 @@ private slots:
 
     void administratorIsTheOnlyUser() {
         const QString folder = QDir(m_root.path()).filePath(QStringLiteral("admin"));
-        TDatabaseCreator::CreateDataFolder(folder, kPassword);
+        TDatabaseCreator::CreateDataFolder(folder, kPassword, TAppContext::Clock().Now());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
             db.setDatabaseName(DatabaseIn(folder));
@@ -95,7 +111,7 @@ private slots:
 
     void refusesExistingDatabase() {
         const QString folder = QDir(m_root.path()).filePath(QStringLiteral("existing"));
-        TDatabaseCreator::CreateDataFolder(folder, kPassword);
+        TDatabaseCreator::CreateDataFolder(folder, kPassword, TAppContext::Clock().Now());
         const QByteArray before = FileDigest(DatabaseIn(folder));
         const QString error = CreationError(folder, QStringLiteral("Masik-Jelszo2"));
         QVERIFY2(error.contains(QStringLiteral("már létezik")), qPrintable(error));
@@ -147,17 +163,62 @@ private slots:
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void staleCompanionFilesAreCleared() {
-        const QString folder = QDir(m_root.path()).filePath(QStringLiteral("leftovers"));
+    // Two creators on one folder: the one that finishes second fails and the first one's database stays.
+    void secondCreatorNeverReplacesTheFirst() {
+        const QString folder = QDir(m_root.path()).filePath(QStringLiteral("race"));
+        TDatabaseCreator::SetBeforeFinalMove([&] {
+            TDatabaseCreator::SetBeforeFinalMove(nullptr);
+            TDatabaseCreator::CreateDataFolder(folder, QStringLiteral("first-one1"), TAppContext::Clock().Now());
+        });
+        try {
+            TDatabaseCreator::CreateDataFolder(folder, QStringLiteral("second-one2"), TAppContext::Clock().Now());
+            TDatabaseCreator::SetBeforeFinalMove(nullptr);
+            QFAIL("the second creator reported success");
+        } catch (const EDatabaseError& e) {
+            TDatabaseCreator::SetBeforeFinalMove(nullptr);
+            QVERIFY2(e.Message().contains(QStringLiteral("már létezik")), qPrintable(e.Message()));
+        }
+        QVERIFY(TPasswordHash::Verify(AdminHashIn(folder), QStringLiteral("first-one1")));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("Kalvo.db")});
+    }
+
+    // What lies where the database goes is never written through, replaced or deleted: the creator refuses
+    // with a message naming it and leaves the folder as it found it.
+    void refusesWhatIsAlreadyThere_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("stray wal") << "-wal"
+                                   << "Kalvo.db-wal";
+        QTest::newRow("stray journal") << "-journal"
+                                       << "Kalvo.db-journal";
+        QTest::newRow("dangling link") << "link"
+                                       << "Kalvo.db";
+    }
+    void refusesWhatIsAlreadyThere() {
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        const QString folder =
+            QDir(m_root.path())
+                .filePath(QStringLiteral("leftovers-") + QString(QTest::currentDataTag()).replace(' ', '-'));
         QVERIFY(QDir().mkpath(folder));
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            QFile stale(DatabaseIn(folder) + QLatin1String(suffix));
+        const QString linkTarget = QDir(m_root.path()).filePath(QStringLiteral("elsewhere.db"));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(linkTarget, DatabaseIn(folder)));
+        } else {
+            QFile stale(DatabaseIn(folder) + kind);
             QVERIFY(stale.open(QIODevice::WriteOnly));
             stale.write("from a database that was removed");
         }
-        TDatabaseCreator::CreateDataFolder(folder, kPassword);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                 QStringList{QStringLiteral("Kalvo.db")});
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        try {
+            TDatabaseCreator::CreateDataFolder(folder, kPassword, TAppContext::Clock().Now());
+            QFAIL("the creator went ahead");
+        } catch (const EDatabaseError& e) {
+            QVERIFY2(e.Message().contains(named), qPrintable(e.Message()));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        QVERIFY(!QFileInfo::exists(linkTarget));
     }
 };
 

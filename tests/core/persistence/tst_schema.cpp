@@ -1,6 +1,6 @@
 #include "TTestDatabase.h"
-#include "persistence/TDataAccess.h"
-#include "persistence/TDatabaseSchema.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TDatabaseSchema.h"
 
 #include <QSqlQuery>
 #include <QStringList>

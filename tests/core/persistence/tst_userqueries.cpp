@@ -1,9 +1,9 @@
 #include "TLogCapture.h"
 #include "TTestDatabase.h"
-#include "persistence/TDataAccess.h"
-#include "shell/TAppContext.h"
-#include "shell/TClock.h"
-#include "shell/TUser.h"
+#include "core/base/TClock.h"
+#include "core/business/TUser.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/services/TAppContext.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -35,11 +35,7 @@ private slots:
     void putUser() {
         QFETCH(int, currentUserId);
         TTestDatabase db;
-        if (currentUserId != 0) {
-            TUser current = NewUser();
-            current.Id = currentUserId;
-            TAppContext::SetCurrentUser(&current);
-        }
+        db.DataAccess().SetCurrentUserId(currentUserId);
         const TUser user = NewUser();
         db.DataAccess().PutUser(user);
 

@@ -1,10 +1,10 @@
 #include "TLogCapture.h"
 #include "TRecordingPrompter.h"
-#include "shell/EKalvoError.h"
-#include "shell/TAppContext.h"
-#include "shell/TKalvoApplication.h"
-#include "shell/TSettings.h"
-#include "shell/TfrmMain.h"
+#include "core/base/EKalvoError.h"
+#include "core/base/TSettings.h"
+#include "core/services/TAppContext.h"
+#include "gui/shell/TKalvoApplication.h"
+#include "gui/shell/TfrmMain.h"
 
 #include <QtTest>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "KalvoVersion.h"
-#include "shell/TAppContext.h"
-#include "shell/TClock.h"
-#include "shell/TUser.h"
-#include "shell/TfrmMain.h"
+#include "core/base/KalvoVersion.h"
+#include "core/base/TClock.h"
+#include "core/business/TUser.h"
+#include "core/services/TAppContext.h"
+#include "gui/shell/TfrmMain.h"
 
 #include <QLabel>
 #include <QStatusBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/IPrompter.h"
+#include "gui/common/IPrompter.h"
 
 #include <QList>
 #include <QQueue>
