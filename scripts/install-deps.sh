@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config clang-format ccache
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
     liblog4cxx-dev libsodium-dev libsqlite3-dev
     mdbtools mdbtools-dev libxlsxwriter-dev libshp-dev libzip-dev

@@ -84,6 +84,20 @@ public:
     // Users: the insert that a new data folder needs for its administrator.
     void PutUser(const TUser& user);
 
+    // ---- Institution settings (TDataAccessSettings.cpp) ----
+
+    // ---- Medicines and the catalogue import (TDataAccessMedicines.cpp) ----
+
+    // ---- Disease codes, stock and numbering (TDataAccessStock.cpp, TDataAccessSequence.cpp) ----
+
+    // ---- Delivery notes and prescriptions (TDataAccessDocuments.cpp) ----
+
+    // ---- Patients and doctor seals (TDataAccessPatients.cpp) ----
+
+    // ---- Monthly report bookkeeping (TDataAccessReport.cpp) ----
+
+    // ---- End of the table families ----
+
     // Reading helpers of the mapping companions: a NULL column reads as 0, empty text or the zero date.
     static int32_t FieldInt(const QSqlQuery& query, const char* column);
     static double FieldFloat(const QSqlQuery& query, const char* column);
