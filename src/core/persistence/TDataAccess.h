@@ -87,6 +87,20 @@ public:
     // ---- Institution settings (TDataAccessSettings.cpp) ----
 
     // ---- Medicines and the catalogue import (TDataAccessMedicines.cpp) ----
+    // Table TTT. Elaborated names keep the forward declarations inside this section.
+    std::unique_ptr<class TMedicine> MapMedicineFromResultset(const QSqlQuery& query);
+    // The row with the Id, or null.
+    std::unique_ptr<class TMedicine> GetMedicine(int32_t id);
+    // The row of the product code with the latest QAV_VEGE (even when not yet valid), or null.
+    std::unique_ptr<class TMedicine> GetActiveMedicine(const QString& ttt);
+    // The products valid today (by the data module's clock); every non-empty filter narrows by "contains",
+    // the name filter without regard to case.
+    std::unique_ptr<class TMedicineList> GetMedicineListFiltered(const QString& code, const QString& name,
+                                                                 const QString& tk, const QString& atc);
+    // Updates every column of the row with the medicine's Id; QAV_KSZFORMULA becomes -1.
+    void SetMedicine(const class TMedicine& medicine);
+    // Inserts the medicine; the store gives the new row its ID, which is not read back.
+    void PutMedicine(const class TMedicine& medicine);
 
     // ---- Disease codes, stock and numbering (TDataAccessStock.cpp, TDataAccessSequence.cpp) ----
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TDataAccess;
+class TMedicine;
+class TTesselSource;
+struct TTesselSourceRow;
+
+// Brings the medicine catalogue (table TTT) up to date from the insurer's medicine database file: a product
+// code not yet in the catalogue is inserted; when the code's active row (latest QAV_VEGE) came from another
+// source product, that row is overwritten (its ID, and so every stock line pointing at it, stays); otherwise
+// nothing is written. Nothing is deleted.
+class TTesselImportService {
+public:
+    // Called before the first row with position 0 and after every row with the rows done so far; setting
+    // cancel stops the transfer before the next row.
+    using TProgressEvent = std::function<void(int recordCount, bool& cancel, int currentRecord)>;
+
+    // Rows written per transaction: a commit per row would make the import many times slower, and what was
+    // committed before a cancel or an error stays written.
+    static constexpr int BatchSize = 500;
+
+    TTesselImportService(TDataAccess& dataAccess, QString fileName);
+    ~TTesselImportService();
+    TTesselImportService(const TTesselImportService&) = delete;
+    TTesselImportService& operator=(const TTesselImportService&) = delete;
+
+    // True when every source row was processed, false when cancelled. A file that cannot be read raises
+    // EFileError before anything is written; a database error raises EDatabaseError, keeping the rows
+    // committed before it.
+    bool Execute();
+    // The transfer loop over an opened source.
+    bool ExecuteDataTransfer(const TTesselSource& source);
+    // The catalogue record of a source row: Id 0, validity dates as "yyyyMMdd" (a NULL date is 18991230).
+    static std::unique_ptr<TMedicine> MapMedicineFromResultset(const TTesselSourceRow& row);
+
+    TProgressEvent OnProgress;
+
+    // What the last run did, counted per source row.
+    int InsertedCount() const { return m_inserted; }
+    int UpdatedCount() const { return m_updated; }
+    int UnchangedCount() const { return m_unchanged; }
+
+private:
+    void ProcessRow(const TTesselSourceRow& row);
+
+    TDataAccess& m_dataAccess;
+    QString m_fileName;
+    int m_inserted = 0;
+    int m_updated = 0;
+    int m_unchanged = 0;
+};
