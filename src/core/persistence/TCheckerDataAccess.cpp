@@ -38,7 +38,8 @@ void TCheckerDataAccess::ProcessDuplicates(const QString& code) {
     TTraceScope trace(TraceClass, "ProcessDuplicates", {code});
     QList<int32_t> ids;
     {
-        QSqlQuery query = m_dataAccess.Prepare(QStringLiteral("SELECT ID FROM TTT WHERE QAV_TTT = :QAV_TTT ORDER BY ID DESC"));
+        QSqlQuery query =
+            m_dataAccess.Prepare(QStringLiteral("SELECT ID FROM TTT WHERE QAV_TTT = :QAV_TTT ORDER BY ID DESC"));
         query.bindValue(QStringLiteral(":QAV_TTT"), code);
         TDataAccess::Execute(query);
         while (query.next())
@@ -57,7 +58,8 @@ void TCheckerDataAccess::ProcessDuplicates(const QString& code) {
 
 void TCheckerDataAccess::RepointStockItems(int32_t oldId, int32_t newId) {
     TTraceScope trace(TraceClass, "RepointStockItems", {oldId, newId});
-    QSqlQuery query = m_dataAccess.Prepare(QStringLiteral("UPDATE StockItem SET TTTRef = :NewTTTRef WHERE TTTRef = :OldTTTRef"));
+    QSqlQuery query =
+        m_dataAccess.Prepare(QStringLiteral("UPDATE StockItem SET TTTRef = :NewTTTRef WHERE TTTRef = :OldTTTRef"));
     query.bindValue(QStringLiteral(":OldTTTRef"), oldId);
     query.bindValue(QStringLiteral(":NewTTTRef"), newId);
     TDataAccess::Execute(query);

@@ -59,7 +59,7 @@ std::unique_ptr<TMedicine> TDataAccess::GetActiveMedicine(const QString& ttt) {
 }
 
 std::unique_ptr<TMedicineList> TDataAccess::GetMedicineListFiltered(const QString& code, const QString& name,
-                                                                     const QString& tk, const QString& atc) {
+                                                                    const QString& tk, const QString& atc) {
     TSqlStatement statement(QStringLiteral("select *\n"
                                            "from TTT \n"
                                            "where :Today between QAV_KEZD and QAV_VEGE"));
@@ -93,13 +93,13 @@ void TDataAccess::SetMedicine(const TMedicine& medicine) {
 }
 
 void TDataAccess::PutMedicine(const TMedicine& medicine) {
-    TSqlStatement statement(
-        QStringLiteral("insert into TTT\n"
-                       "  (SOURCE_ID, QAV_TTT, QAV_KEZD, QAV_VEGE, QAV_NEV, QAV_TK, QAV_AFA, QAV_FAB, QAV_TAB,\n"
-                       "   QAV_KSZ, QAV_KSZFORMULA, KK_INDIKACIO, KK_BNOK)\n"
-                       "values\n"
-                       "  (:SOURCE_ID, :QAV_TTT, :QAV_KEZD, :QAV_VEGE, :QAV_NEV, :QAV_TK, :QAV_AFA, :QAV_FAB, :QAV_TAB,\n"
-                       "   :QAV_KSZ, :QAV_KSZFORMULA, :KK_INDIKACIO, :KK_BNOK)"));
+    TSqlStatement statement(QStringLiteral(
+        "insert into TTT\n"
+        "  (SOURCE_ID, QAV_TTT, QAV_KEZD, QAV_VEGE, QAV_NEV, QAV_TK, QAV_AFA, QAV_FAB, QAV_TAB,\n"
+        "   QAV_KSZ, QAV_KSZFORMULA, KK_INDIKACIO, KK_BNOK)\n"
+        "values\n"
+        "  (:SOURCE_ID, :QAV_TTT, :QAV_KEZD, :QAV_VEGE, :QAV_NEV, :QAV_TK, :QAV_AFA, :QAV_FAB, :QAV_TAB,\n"
+        "   :QAV_KSZ, :QAV_KSZFORMULA, :KK_INDIKACIO, :KK_BNOK)"));
     BindMedicineColumns(statement, medicine);
     Write("PutMedicine", {&medicine}, statement);
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <mdbtools.h>
 
+#include <deque>
 #include <memory>
 
 namespace {
@@ -157,7 +158,8 @@ private:
     QString m_fileName;
     QString m_tableName;
     MdbTableDef* m_table = nullptr;
-    std::vector<TBound> m_bound;
+    // A deque: libmdb keeps the addresses of the buffers and lengths bound.
+    std::deque<TBound> m_bound;
     unsigned int m_rowsRead = 0;
 };
 
@@ -175,9 +177,8 @@ TTesselSourceRow TTesselSource::Row(int index) const {
     const TJoinedRow& joined = m_rows.at(static_cast<size_t>(index));
     const TProduct& product = m_products[static_cast<size_t>(joined.Product)];
     const TFrame& frame = m_frames[static_cast<size_t>(joined.Frame)];
-    return TTesselSourceRow{product.Id,      product.TTT, frame.Start,      frame.End,
-                            product.Name,    product.KSZ, product.TK,       product.AFA,
-                            product.FAB,     product.TAB, frame.Indication, frame.BNOCodes};
+    return TTesselSourceRow{product.Id, product.TTT, frame.Start, frame.End,   product.Name,     product.KSZ,
+                            product.TK, product.AFA, product.FAB, product.TAB, frame.Indication, frame.BNOCodes};
 }
 
 void TTesselSource::Read(const QString& fileName) {
@@ -191,7 +192,8 @@ void TTesselSource::Read(const QString& fileName) {
 
     QByteArray path = QFile::encodeName(info.absoluteFilePath());
     std::unique_ptr<MdbHandle, TMdbCloser> mdb(mdb_open(path.constData(), MDB_NOFLAGS));
-    if (!mdb)
+    // An empty or foreign file opens, but has no readable catalogue.
+    if (!mdb || mdb_read_catalog(mdb.get(), MDB_ANY) == nullptr || mdb->num_catalog == 0)
         throw EFileError(QStringLiteral("A(z) %1 fájl nem Microsoft Access (.mdb) adatbázis!").arg(Native(fileName)));
 
     {

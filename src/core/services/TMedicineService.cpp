@@ -17,7 +17,8 @@ TMedicineList& TMedicineService::GetMedicineList(TDataAccess& dataAccess) {
     TTraceScope trace(TraceClass, "GetMedicineList");
     std::unique_ptr<TMedicineList>& cache = Cache();
     if (!cache) {
-        std::unique_ptr<TMedicineList> list = dataAccess.GetMedicineListFiltered(QString(), QString(), QString(), QString());
+        std::unique_ptr<TMedicineList> list =
+            dataAccess.GetMedicineListFiltered(QString(), QString(), QString(), QString());
         list->Sort(TSortProperty{QStringLiteral("Name"), false});
         cache = std::move(list);
     }

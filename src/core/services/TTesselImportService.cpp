@@ -42,7 +42,7 @@ bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
         std::exception_ptr failure;
         try {
             m_dataAccess.InTransaction([&] {
-                const int batchEnd = std::min(recordCount, current + BatchSize);
+                const int batchEnd = std::min(recordCount, current + m_batchSize);
                 while (current < batchEnd && !cancel) {
                     try {
                         ProcessRow(source.Row(current));
@@ -69,8 +69,8 @@ bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
 std::unique_ptr<TMedicine> TTesselImportService::MapMedicineFromResultset(const TTesselSourceRow& row) {
     TTraceScope trace(TraceClass, "MapMedicineFromResultset");
     auto medicine = std::make_unique<TMedicine>(0, row.Id, row.TTT, ValidityText(row.ValidFrom),
-                                                ValidityText(row.ValidTo), row.Name, row.TK, row.AFA, row.KSZ,
-                                                row.FAB, row.TAB, row.KKIndication, row.KKBNOCodes);
+                                                ValidityText(row.ValidTo), row.Name, row.TK, row.AFA, row.KSZ, row.FAB,
+                                                row.TAB, row.KKIndication, row.KKBNOCodes);
     trace.Result(medicine);
     return medicine;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -21,7 +22,7 @@ public:
 
     // Rows written per transaction: a commit per row would make the import many times slower, and what was
     // committed before a cancel or an error stays written.
-    static constexpr int BatchSize = 500;
+    static constexpr int DefaultBatchSize = 500;
 
     TTesselImportService(TDataAccess& dataAccess, QString fileName);
     ~TTesselImportService();
@@ -38,6 +39,8 @@ public:
     static std::unique_ptr<TMedicine> MapMedicineFromResultset(const TTesselSourceRow& row);
 
     TProgressEvent OnProgress;
+    // Rows per transaction (at least 1).
+    void SetBatchSize(int batchSize) { m_batchSize = std::max(1, batchSize); }
 
     // What the last run did, counted per source row.
     int InsertedCount() const { return m_inserted; }
@@ -49,6 +52,7 @@ private:
 
     TDataAccess& m_dataAccess;
     QString m_fileName;
+    int m_batchSize = DefaultBatchSize;
     int m_inserted = 0;
     int m_updated = 0;
     int m_unchanged = 0;
