@@ -1,18 +1,101 @@
 #include "core/services/TTesselImportService.h"
 
 #include "core/base/TLogHelper.h"
-#include "core/masterdata/TMedicine.h"
+#include "core/masterdata/TMedicineList.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TTesselSource.h"
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 constexpr const char* TraceClass = "TTesselImportServices";
 
+// "yyyyMMdd" of the calendar day, straight from the day count: a detour through the local-time conversions
+// costs more than the rest of a source row.
 QString ValidityText(TDateTime day) {
-    return day.ToDate().toString(QStringLiteral("yyyyMMdd"));
+    static const QDate epoch(1899, 12, 30);
+    int year = 0, month = 0, dayOfMonth = 0;
+    epoch.addDays(static_cast<qint64>(std::trunc(day.Days()))).getDate(&year, &month, &dayOfMonth);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, dayOfMonth);
+    return QString::fromLatin1(text);
 }
+
+// The active row of every code as the rows applied so far left it, and the codes changed since the last write.
+class TActiveCatalogue {
+public:
+    explicit TActiveCatalogue(TDataAccess& dataAccess) : m_dataAccess(dataAccess) {
+        std::unique_ptr<TMedicineList> stored = dataAccess.GetActiveMedicineList();
+        m_entries.reserve(stored->Count());
+        for (int i = 0; i < stored->Count(); ++i) {
+            const TMedicine* medicine = stored->GetItem(i);
+            m_entries.emplace(medicine->TTT, TEntry{std::make_unique<TMedicine>(*medicine), false});
+        }
+    }
+
+    enum class TAction { Inserted, Updated, Unchanged };
+
+    // The update rule for one source record.
+    TAction Apply(std::unique_ptr<TMedicine> medicine) {
+        const auto found = m_entries.find(medicine->TTT);
+        if (found == m_entries.end()) {
+            const QString code = medicine->TTT;
+            m_entries.emplace(code, TEntry{std::move(medicine), false});
+            MarkChanged(code);
+            return TAction::Inserted;
+        }
+        TMedicine& stored = *found->second.Record;
+        if (!stored.IsSourceChanged(*medicine))
+            return TAction::Unchanged;
+        stored.AssignData(*medicine);
+        MarkChanged(stored.TTT);
+        return TAction::Updated;
+    }
+
+    // Writes the changed codes in the order of their first change, inside the caller's transaction.
+    void Write() {
+        QList<const TMedicine*> rows;
+        rows.reserve(m_changed.size());
+        for (const QString& code : std::as_const(m_changed)) {
+            TEntry& entry = m_entries.at(code);
+            // Inserted by an earlier batch: the store gave the ID, which is looked up only now that it is needed.
+            if (entry.AwaitsId) {
+                const std::unique_ptr<TMedicine> stored = m_dataAccess.GetActiveMedicine(code);
+                if (stored)
+                    entry.Record->Id = stored->Id;
+                entry.AwaitsId = false;
+            }
+            rows.append(entry.Record.get());
+        }
+        m_dataAccess.StoreMedicines(rows);
+        for (const QString& code : std::as_const(m_changed)) {
+            TEntry& entry = m_entries.at(code);
+            entry.AwaitsId = entry.Record->Id <= 0;
+        }
+        m_changed.clear();
+        m_changedSet.clear();
+    }
+
+private:
+    struct TEntry {
+        std::unique_ptr<TMedicine> Record;
+        bool AwaitsId;
+    };
+
+    void MarkChanged(const QString& code) {
+        if (m_changedSet.insert(code).second)
+            m_changed.append(code);
+    }
+
+    TDataAccess& m_dataAccess;
+    std::unordered_map<QString, TEntry> m_entries;
+    QList<QString> m_changed;
+    std::unordered_set<QString> m_changedSet;
+};
 } // namespace
 
 TTesselImportService::TTesselImportService(TDataAccess& dataAccess, QString fileName)
@@ -35,28 +118,47 @@ bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
     const int recordCount = source.RowCount();
     if (OnProgress)
         OnProgress(recordCount, cancel, 0);
+    if (recordCount == 0 || cancel)
+        return trace.Result(!cancel);
 
+    TActiveCatalogue catalogue(m_dataAccess);
     int current = 0;
     while (current < recordCount && !cancel) {
-        // A failing row ends the run, but the rows of its batch before it are committed like the earlier batches.
+        // A failing row ends the run; what the rows before it changed is written like the earlier batches.
         std::exception_ptr failure;
+        const int batchEnd = std::min(recordCount, current + m_batchSize);
+        while (current < batchEnd && !cancel && !failure) {
+            try {
+                switch (catalogue.Apply(MapMedicineFromResultset(source.Row(current)))) {
+                case TActiveCatalogue::TAction::Inserted:
+                    ++m_inserted;
+                    break;
+                case TActiveCatalogue::TAction::Updated:
+                    ++m_updated;
+                    break;
+                case TActiveCatalogue::TAction::Unchanged:
+                    ++m_unchanged;
+                    break;
+                }
+                ++current;
+                if (OnProgress)
+                    OnProgress(recordCount, cancel, current);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
         try {
             m_dataAccess.InTransaction([&] {
-                const int batchEnd = std::min(recordCount, current + m_batchSize);
-                while (current < batchEnd && !cancel) {
-                    try {
-                        ProcessRow(source.Row(current));
-                        ++current;
-                        if (OnProgress)
-                            OnProgress(recordCount, cancel, current);
-                    } catch (...) {
+                try {
+                    catalogue.Write();
+                } catch (...) {
+                    // The rows written before the failing one are committed.
+                    if (!failure)
                         failure = std::current_exception();
-                        return;
-                    }
                 }
             });
         } catch (...) {
-            // When the commit fails too, the row's own error says more.
+            // When the commit fails too, the first error says more.
             if (!failure)
                 throw;
         }
@@ -73,19 +175,4 @@ std::unique_ptr<TMedicine> TTesselImportService::MapMedicineFromResultset(const 
                                                 row.TAB, row.KKIndication, row.KKBNOCodes);
     trace.Result(medicine);
     return medicine;
-}
-
-void TTesselImportService::ProcessRow(const TTesselSourceRow& row) {
-    const std::unique_ptr<TMedicine> medicine = MapMedicineFromResultset(row);
-    const std::unique_ptr<TMedicine> stored = m_dataAccess.GetActiveMedicine(medicine->TTT);
-    if (!stored) {
-        m_dataAccess.PutMedicine(*medicine);
-        ++m_inserted;
-    } else if (stored->IsSourceChanged(*medicine)) {
-        stored->AssignData(*medicine);
-        m_dataAccess.SetMedicine(*stored);
-        ++m_updated;
-    } else {
-        ++m_unchanged;
-    }
 }

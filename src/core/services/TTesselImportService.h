@@ -10,10 +10,13 @@ class TMedicine;
 class TTesselSource;
 struct TTesselSourceRow;
 
-// Brings the medicine catalogue (table TTT) up to date from the insurer's medicine database file: a product
-// code not yet in the catalogue is inserted; when the code's active row (latest QAV_VEGE) came from another
-// source product, that row is overwritten (its ID, and so every stock line pointing at it, stays); otherwise
-// nothing is written. Nothing is deleted.
+// Brings the medicine catalogue (table TTT) up to date from the insurer's medicine database file, source row
+// by source row: a product code not yet in the catalogue is inserted; when the code's active row (latest
+// QAV_VEGE) came from another source product, that row is overwritten (its ID, and so every stock line
+// pointing at it, stays); otherwise nothing is written. Nothing is deleted.
+// The active rows are read once and kept up to date in memory while the rows are applied; what a batch of
+// rows changed is written in one transaction (a code changed twice in a batch is written once, with the
+// result of both), so the catalogue ends as if every row had been written on its own.
 class TTesselImportService {
 public:
     // Called before the first row with position 0 and after every row with the rows done so far; setting
@@ -22,7 +25,7 @@ public:
 
     // Rows written per transaction: a commit per row would make the import many times slower, and what was
     // committed before a cancel or an error stays written.
-    static constexpr int DefaultBatchSize = 500;
+    static constexpr int DefaultBatchSize = 2000;
 
     TTesselImportService(TDataAccess& dataAccess, QString fileName);
     ~TTesselImportService();
@@ -39,7 +42,7 @@ public:
     static std::unique_ptr<TMedicine> MapMedicineFromResultset(const TTesselSourceRow& row);
 
     TProgressEvent OnProgress;
-    // Rows per transaction (at least 1).
+    // Source rows per transaction (at least 1).
     void SetBatchSize(int batchSize) { m_batchSize = std::max(1, batchSize); }
 
     // What the last run did, counted per source row.
@@ -48,8 +51,6 @@ public:
     int UnchangedCount() const { return m_unchanged; }
 
 private:
-    void ProcessRow(const TTesselSourceRow& row);
-
     TDataAccess& m_dataAccess;
     QString m_fileName;
     int m_batchSize = DefaultBatchSize;

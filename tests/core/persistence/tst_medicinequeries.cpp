@@ -1,4 +1,5 @@
 #include "TTestDatabase.h"
+#include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
 #include "core/masterdata/TMedicineList.h"
 #include "core/persistence/TDataAccess.h"
@@ -77,6 +78,57 @@ private slots:
         QCOMPARE(da.GetActiveMedicine(QStringLiteral("111"))->Name, QStringLiteral("Jövőbeli"));
         QCOMPARE(da.GetActiveMedicine(QStringLiteral("222")), nullptr);
         QCOMPARE(da.GetActiveMedicine(QStringLiteral("11%")), nullptr);
+    }
+
+    void activeListAgreesWithTheSingleLookup() {
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        da.PutMedicine(Medicine(QStringLiteral("111"), QStringLiteral("20200101"), QStringLiteral("20251231"),
+                                QStringLiteral("Egy régi")));
+        da.PutMedicine(Medicine(QStringLiteral("222"), QStringLiteral("20200101"), QStringLiteral("20301231"),
+                                QStringLiteral("Kettő első")));
+        da.PutMedicine(Medicine(QStringLiteral("111"), QStringLiteral("20260101"), QStringLiteral("20301231"),
+                                QStringLiteral("Egy új")));
+        // Two rows with the same end: the lookup finds the lower ID first.
+        da.PutMedicine(Medicine(QStringLiteral("222"), QStringLiteral("20210101"), QStringLiteral("20301231"),
+                                QStringLiteral("Kettő második")));
+        da.PutMedicine(Medicine(QStringLiteral("333"), QStringLiteral("20200101"), QStringLiteral("20301231"),
+                                QStringLiteral("Három")));
+        QSqlQuery nullEnd = da.Prepare(QStringLiteral("insert into TTT (QAV_TTT, QAV_NEV) values ('444', 'Négy')"));
+        TDataAccess::Execute(nullEnd);
+
+        const auto list = da.GetActiveMedicineList();
+        QCOMPARE(list->Count(), 3);
+        for (int i = 0; i < list->Count(); ++i) {
+            const TMedicine* active = list->GetItem(i);
+            QCOMPARE(active->Id, da.GetActiveMedicine(active->TTT)->Id);
+        }
+        QCOMPARE(da.GetActiveMedicine(QStringLiteral("444")), nullptr);
+        QCOMPARE(Codes(*list), (QStringList{"111", "222", "333"}));
+    }
+
+    void storeMedicinesInsertsAndUpdatesInOrder() {
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        da.PutMedicine(Medicine(QStringLiteral("111"), QStringLiteral("20200101"), QStringLiteral("20301231"),
+                                QStringLiteral("Régi")));
+        QSqlQuery trigger =
+            da.Prepare(QStringLiteral("create trigger NoFour before insert on TTT "
+                                      "when new.QAV_TTT = '444' begin select raise(abort, 'tilos'); end"));
+        TDataAccess::Execute(trigger);
+        TMedicine changed = *da.GetMedicine(1);
+        changed.Name = QStringLiteral("Módosított");
+        TMedicine fresh = Medicine(QStringLiteral("222"), QStringLiteral("20200101"), QStringLiteral("20301231"),
+                                   QStringLiteral("Új"));
+        fresh.Id = 0;
+        const TMedicine refused = Medicine(QStringLiteral("444"), QStringLiteral("20200101"),
+                                           QStringLiteral("20301231"), QStringLiteral("Tiltott"));
+        const TMedicine never = Medicine(QStringLiteral("555"), QStringLiteral("20200101"), QStringLiteral("20301231"),
+                                         QStringLiteral("Soha"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, da.StoreMedicines({&changed, &fresh, &refused, &never}));
+        QCOMPARE(da.GetMedicine(1)->Name, QStringLiteral("Módosított"));
+        QCOMPARE(da.GetMedicine(2)->Name, QStringLiteral("Új"));
+        QCOMPARE(da.GetActiveMedicine(QStringLiteral("555")), nullptr);
     }
 
     void validToday_data() {

@@ -209,6 +209,26 @@ private slots:
         QCOMPARE(count.value(0).toInt(), 2);
     }
 
+    void batchSizeDoesNotChangeTheResult_data() {
+        QTest::addColumn<int>("batchSize");
+        for (int size : {1, 2, 3, 4, 5, 7})
+            QTest::addRow("%d rows per batch", size) << size;
+    }
+    void batchSizeDoesNotChangeTheResult() {
+        QFETCH(int, batchSize);
+        TTestDatabase reference;
+        QVERIFY(Import(reference.DataAccess(), QStringLiteral("tessel_small.mdb")));
+        QVERIFY(Import(reference.DataAccess(), QStringLiteral("tessel_changed.mdb")));
+
+        TTestDatabase db;
+        for (const char* fixture : {"tessel_small.mdb", "tessel_changed.mdb"}) {
+            TTesselImportService service(db.DataAccess(), Fixture(QLatin1String(fixture)));
+            service.SetBatchSize(batchSize);
+            QVERIFY(service.Execute());
+        }
+        QCOMPARE(Snapshot(db.DataAccess()), Snapshot(reference.DataAccess()));
+    }
+
     void progressReportsEveryRow() {
         TTestDatabase db;
         TTesselImportService service(db.DataAccess(), Fixture(QStringLiteral("tessel_small.mdb")));
