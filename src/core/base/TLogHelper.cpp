@@ -86,13 +86,16 @@ void TLogHelper::Return(const char* className, const char* methodName, const TLo
 }
 
 void TLogHelper::LogApplicationStartup() {
+    LogApplicationStartup(QStringLiteral("%1.%2.%3.%4")
+                              .arg(KALVO_VERSION_MAJOR)
+                              .arg(KALVO_VERSION_MINOR)
+                              .arg(KALVO_VERSION_RELEASE)
+                              .arg(KALVO_VERSION_BUILD));
+}
+
+void TLogHelper::LogApplicationStartup(const QString& version) {
     const QString dashes(70, QLatin1Char('-'));
     const QString fileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString version = QStringLiteral("%1.%2.%3.%4")
-                                .arg(KALVO_VERSION_MAJOR)
-                                .arg(KALVO_VERSION_MINOR)
-                                .arg(KALVO_VERSION_RELEASE)
-                                .arg(KALVO_VERSION_BUILD);
     Info(dashes);
     Info(QStringLiteral("Application startup (%1 [%2])").arg(fileName, version));
     Info(dashes);

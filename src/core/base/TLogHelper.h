@@ -25,6 +25,8 @@ public:
     static void Return(const char* className, const char* methodName, const TLogArgs& args);
     // A line of 70 minus signs, "Application startup (<file name> [<version>])", 70 minus signs.
     static void LogApplicationStartup();
+    // The same banner with the given version text (a program without a version of its own shows "0.0.0.0").
+    static void LogApplicationStartup(const QString& version);
 
     static bool IsTraceEnabled();
     static void Trace(const QString& text);
