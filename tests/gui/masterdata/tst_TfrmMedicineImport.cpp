@@ -6,9 +6,11 @@
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TMedicineService.h"
+#include "gui/masterdata/TMedicineChooser.h"
 #include "gui/masterdata/TfrmMedicineImport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
@@ -103,6 +105,34 @@ private slots:
         QVERIFY(main.isEnabled());
         QCOMPARE(OpenImportWindow(), nullptr);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void choosersAfterTheImport() {
+        TTestDatabase db(true);
+        TRecordingPrompter prompter;
+        QComboBox before;
+        TMedicineChooser::FillMedicineItems(&before, true);
+        QCOMPARE(before.count(), 1);
+        QCOMPARE(before.itemText(0), QStringLiteral("Össszes termék"));
+        QCOMPARE(TMedicineChooser::SelectedMedicine(&before)->Id, 0);
+
+        prompter.AddFileName(Fixture(QStringLiteral("tessel_small.mdb")));
+        QVERIFY(TfrmMedicineImport::ShowMedicineImport(nullptr));
+        QComboBox after;
+        after.addItem(QStringLiteral("régi bejegyzés"));
+        TMedicineChooser::FillMedicineItems(&after);
+        QStringList texts;
+        for (int i = 0; i < after.count(); ++i)
+            texts << after.itemText(i);
+        // Not cleared first; by name, with the TK number after " - "; accented letters by their Windows-1250 codes (Á
+        // 0xC1, Ü 0xDC).
+        QCOMPARE(texts, (QStringList{QStringLiteral("régi bejegyzés"),
+                                     QStringLiteral("Gamma 20 mg filmtabletta - OGYI-T-3003/02"),
+                                     QStringLiteral("Árvíztűrő tükörfúrógép tabletta - OGYI-T-1001/01"),
+                                     QStringLiteral("Üröm és édeskömény csepp - OGYI-T-6006/01")}));
+        QCOMPARE(TMedicineChooser::SelectedMedicine(&after), nullptr);
+        after.setCurrentIndex(1);
+        QCOMPARE(TMedicineChooser::SelectedMedicine(&after)->TTT, QStringLiteral("300000033"));
     }
 
     void noFileChosenDoesNothing() {
