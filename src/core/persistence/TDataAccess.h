@@ -132,8 +132,9 @@ public:
     // Inserts the medicine; the store gives the new row its ID, which is not read back.
     void PutMedicine(const class TMedicine& medicine);
     // The import's bulk forms, one prepared statement for many rows (inside the caller's transaction).
-    // The active row of every code (latest QAV_VEGE; of equal ones the lowest ID, as GetActiveMedicine finds it).
-    std::unique_ptr<class TMedicineList> GetActiveMedicineList();
+    // The active row of every code (latest QAV_VEGE; of equal ones the lowest ID, as GetActiveMedicine finds it),
+    // with only ID, SOURCE_ID, QAV_TTT and QAV_VEGE read: all the update rule looks at.
+    std::unique_ptr<class TMedicineList> GetActiveMedicineKeyList();
     // Writes the medicines in their order: one with an Id of 0 or less is inserted (PutMedicine), any other
     // updated (SetMedicine). A failing row raises EDatabaseError; the rows before it are written.
     void StoreMedicines(const QList<const class TMedicine*>& medicines);

@@ -4,7 +4,11 @@
 #include "core/masterdata/TMedicineList.h"
 
 #include <QSqlRecord>
+#include <array>
+#include <map>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace {
 // The storage format of validity dates, compared as texts by the catalogue queries.
@@ -12,7 +16,6 @@ QString ValidityText(TDateTime day) {
     return day.ToDate().toString(QStringLiteral("yyyyMMdd"));
 }
 
-// The 13 columns that the import writes, bound from the medicine.
 const QString& SetMedicineText() {
     static const QString text = QStringLiteral("update TTT set\n"
                                                "  SOURCE_ID = :SOURCE_ID,\n"
@@ -43,21 +46,83 @@ const QString& PutMedicineText() {
     return text;
 }
 
-// The 13 columns that the import writes, with their values from the medicine.
+// The 13 columns that the import writes, with their values from the medicine, in the order of their
+// placeholders in both statements (the update's ID comes 14th).
 template <class TBind> void BindMedicineColumns(const TMedicine& medicine, TBind bind) {
-    bind(QStringLiteral(":SOURCE_ID"), medicine.SourceId);
-    bind(QStringLiteral(":QAV_TTT"), medicine.TTT);
-    bind(QStringLiteral(":QAV_KEZD"), medicine.ValidFrom);
-    bind(QStringLiteral(":QAV_VEGE"), medicine.ValidTo);
-    bind(QStringLiteral(":QAV_NEV"), medicine.Name);
-    bind(QStringLiteral(":QAV_TK"), medicine.TK);
-    bind(QStringLiteral(":QAV_AFA"), medicine.AFA);
-    bind(QStringLiteral(":QAV_FAB"), medicine.FAB);
-    bind(QStringLiteral(":QAV_TAB"), medicine.TAB);
-    bind(QStringLiteral(":QAV_KSZ"), medicine.KSZ);
-    bind(QStringLiteral(":QAV_KSZFORMULA"), TBaseIdentifiedBusinessItem::UndefinedId());
-    bind(QStringLiteral(":KK_INDIKACIO"), medicine.KKIndication);
-    bind(QStringLiteral(":KK_BNOK"), medicine.KKBNOCodes);
+    bind(0, QStringLiteral(":SOURCE_ID"), medicine.SourceId);
+    bind(1, QStringLiteral(":QAV_TTT"), medicine.TTT);
+    bind(2, QStringLiteral(":QAV_KEZD"), medicine.ValidFrom);
+    bind(3, QStringLiteral(":QAV_VEGE"), medicine.ValidTo);
+    bind(4, QStringLiteral(":QAV_NEV"), medicine.Name);
+    bind(5, QStringLiteral(":QAV_TK"), medicine.TK);
+    bind(6, QStringLiteral(":QAV_AFA"), medicine.AFA);
+    bind(7, QStringLiteral(":QAV_FAB"), medicine.FAB);
+    bind(8, QStringLiteral(":QAV_TAB"), medicine.TAB);
+    bind(9, QStringLiteral(":QAV_KSZ"), medicine.KSZ);
+    bind(10, QStringLiteral(":QAV_KSZFORMULA"), TBaseIdentifiedBusinessItem::UndefinedId());
+    bind(11, QStringLiteral(":KK_INDIKACIO"), medicine.KKIndication);
+    bind(12, QStringLiteral(":KK_BNOK"), medicine.KKBNOCodes);
+}
+constexpr int MedicineColumnCount = 13;
+
+// The placeholder of a column of a row in the multi-row insert. Named binding: Qt's positional binding builds
+// a name for every value it binds, which costs more than SQLite's writing of the value.
+const QString& RowPlaceholder(int row, int column) {
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all;
+        for (int r = 0; r < 50; ++r)
+            for (int c = 0; c < MedicineColumnCount; ++c)
+                all.push_back(QStringLiteral(":r%1c%2").arg(r).arg(c));
+        return all;
+    }();
+    return names[static_cast<size_t>(row * MedicineColumnCount + column)];
+}
+
+// The insert of PutMedicine for several rows at once (at most 50).
+QString MultiRowInsertText(int rows) {
+    QString text =
+        QStringLiteral("insert into TTT\n"
+                       "  (SOURCE_ID, QAV_TTT, QAV_KEZD, QAV_VEGE, QAV_NEV, QAV_TK, QAV_AFA, QAV_FAB, QAV_TAB,\n"
+                       "   QAV_KSZ, QAV_KSZFORMULA, KK_INDIKACIO, KK_BNOK)\n"
+                       "values");
+    for (int row = 0; row < rows; ++row) {
+        QStringList placeholders;
+        for (int column = 0; column < MedicineColumnCount; ++column)
+            placeholders << RowPlaceholder(row, column);
+        text += (row == 0 ? QStringLiteral("\n  (") : QStringLiteral(",\n  (")) +
+                placeholders.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return text;
+}
+
+// The columns a medicine is read from, and their positions in a result.
+constexpr const char* MedicineColumns[] = {"ID",      "SOURCE_ID",    "QAV_TTT", "QAV_KEZD", "QAV_VEGE",
+                                           "QAV_NEV", "QAV_TK",       "QAV_AFA", "QAV_KSZ",  "QAV_FAB",
+                                           "QAV_TAB", "KK_INDIKACIO", "KK_BNOK"};
+using TMedicinePositions = std::array<int, std::size(MedicineColumns)>;
+
+TMedicinePositions MedicinePositions(const QSqlQuery& query) {
+    const QSqlRecord record = query.record();
+    TMedicinePositions positions{};
+    for (size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = record.indexOf(QLatin1String(MedicineColumns[i]));
+        if (positions[i] < 0)
+            throw EDatabaseError(
+                QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(MedicineColumns[i])));
+    }
+    return positions;
+}
+
+// The medicine of the current row; NULL reads as 0 or the empty text.
+std::unique_ptr<TMedicine> MedicineFromRow(const QSqlQuery& query, const TMedicinePositions& at) {
+    const auto text = [&query](int position) {
+        const QVariant value = query.value(position);
+        return value.isNull() ? QString::fromLatin1("") : value.toString();
+    };
+    return std::make_unique<TMedicine>(query.value(at[0]).toInt(), query.value(at[1]).toInt(), text(at[2]), text(at[3]),
+                                       text(at[4]), text(at[5]), text(at[6]), text(at[7]), text(at[8]),
+                                       query.value(at[9]).toDouble(), query.value(at[10]).toDouble(), text(at[11]),
+                                       text(at[12]));
 }
 
 // A NULL text as the empty text, as TSqlStatement binds it.
@@ -68,24 +133,7 @@ QVariant TextValue(const QString& text) {
 
 std::unique_ptr<TMedicine> TDataAccess::MapMedicineFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapMedicineFromResultset", ResultsetArgs());
-    // The column positions once per row: the whole catalogue passes through here at every import.
-    const QSqlRecord record = query.record();
-    const auto value = [&query, &record](const char* column) {
-        const int index = record.indexOf(QLatin1String(column));
-        if (index < 0)
-            throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(column)));
-        return query.value(index);
-    };
-    const auto integer = [&value](const char* column) { return value(column).toInt(); };
-    const auto number = [&value](const char* column) { return value(column).toDouble(); };
-    const auto text = [&value](const char* column) {
-        const QVariant v = value(column);
-        return v.isNull() ? QString::fromLatin1("") : v.toString();
-    };
-    auto medicine =
-        std::make_unique<TMedicine>(integer("ID"), integer("SOURCE_ID"), text("QAV_TTT"), text("QAV_KEZD"),
-                                    text("QAV_VEGE"), text("QAV_NEV"), text("QAV_TK"), text("QAV_AFA"), text("QAV_KSZ"),
-                                    number("QAV_FAB"), number("QAV_TAB"), text("KK_INDIKACIO"), text("KK_BNOK"));
+    std::unique_ptr<TMedicine> medicine = MedicineFromRow(query, MedicinePositions(query));
     trace.Result(medicine);
     return medicine;
 }
@@ -127,7 +175,7 @@ std::unique_ptr<TMedicineList> TDataAccess::GetMedicineListFiltered(const QStrin
 void TDataAccess::SetMedicine(const TMedicine& medicine) {
     TSqlStatement statement(SetMedicineText());
     BindMedicineColumns(medicine,
-                        [&statement](const QString& name, const auto& value) { statement.Bind(name, value); });
+                        [&statement](int, const QString& name, const auto& value) { statement.Bind(name, value); });
     statement.Bind(QStringLiteral(":ID"), medicine.Id);
     Write("SetMedicine", {&medicine}, statement);
 }
@@ -135,26 +183,31 @@ void TDataAccess::SetMedicine(const TMedicine& medicine) {
 void TDataAccess::PutMedicine(const TMedicine& medicine) {
     TSqlStatement statement(PutMedicineText());
     BindMedicineColumns(medicine,
-                        [&statement](const QString& name, const auto& value) { statement.Bind(name, value); });
+                        [&statement](int, const QString& name, const auto& value) { statement.Bind(name, value); });
     Write("PutMedicine", {&medicine}, statement);
 }
 
-std::unique_ptr<TMedicineList> TDataAccess::GetActiveMedicineList() {
-    TTraceScope trace(TraceClass, "GetActiveMedicineList");
+std::unique_ptr<TMedicineList> TDataAccess::GetActiveMedicineKeyList() {
+    TTraceScope trace(TraceClass, "GetActiveMedicineKeyList");
     auto list = std::make_unique<TMedicineList>();
-    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select *\n"
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select ID, SOURCE_ID, QAV_TTT, QAV_VEGE\n"
                                                        "from TTT\n"
                                                        "where QAV_VEGE is not null\n"
                                                        "order by QAV_TTT, QAV_VEGE desc, ID")));
     QString previous;
     bool first = true;
     while (query.next()) {
-        const QString code = FieldText(query, "QAV_TTT");
+        QString code = query.value(2).toString();
         if (!first && code == previous)
             continue;
         first = false;
         previous = code;
-        list->Add(MapMedicineFromResultset(query));
+        auto key = std::make_unique<TMedicine>();
+        key->Id = query.value(0).toInt();
+        key->SourceId = query.value(1).toInt();
+        key->TTT = std::move(code);
+        key->ValidTo = query.value(3).toString();
+        list->Add(std::move(key));
     }
     trace.Result(list->Count());
     return list;
@@ -162,23 +215,51 @@ std::unique_ptr<TMedicineList> TDataAccess::GetActiveMedicineList() {
 
 void TDataAccess::StoreMedicines(const QList<const TMedicine*>& medicines) {
     TTraceScope trace(TraceClass, "StoreMedicines", {static_cast<int>(medicines.size())});
-    if (medicines.isEmpty())
-        return;
-    // Each statement is prepared once for all rows: the import writes thousands of them, and preparing per
-    // row costs more than the writing.
-    QSqlQuery put = Prepare(PutMedicineText());
-    QSqlQuery set = Prepare(SetMedicineText());
-    for (const TMedicine* medicine : medicines) {
-        const bool isNew = medicine->Id <= 0;
-        QSqlQuery& query = isNew ? put : set;
-        BindMedicineColumns(*medicine, [&query](const QString& name, const auto& value) {
+    // Statement by statement the overhead of running one costs more than the writing: new rows go in
+    // multi-row inserts, each shape prepared once.
+    constexpr int RowsPerInsert = 50;
+    QSqlQuery set;
+    std::map<int, QSqlQuery> inserts;
+    // Binds the medicine as row of the statement; row -1: the single-row update.
+    const auto bindRow = [](QSqlQuery& query, int row, const TMedicine& medicine) {
+        BindMedicineColumns(medicine, [&query, row](int column, const QString& name, const auto& value) {
+            const QString& placeholder = row < 0 ? name : RowPlaceholder(row, column);
             if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
-                query.bindValue(name, TextValue(value));
+                query.bindValue(placeholder, TextValue(value));
             else
-                query.bindValue(name, value);
+                query.bindValue(placeholder, value);
         });
-        if (!isNew)
-            query.bindValue(QStringLiteral(":ID"), medicine->Id);
-        Execute(query);
+    };
+    qsizetype i = 0;
+    while (i < medicines.size()) {
+        if (medicines[i]->Id > 0) {
+            if (!set.isValid() && set.lastQuery().isEmpty())
+                set = Prepare(SetMedicineText());
+            bindRow(set, -1, *medicines[i]);
+            set.bindValue(QStringLiteral(":ID"), medicines[i]->Id);
+            Execute(set);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < medicines.size() && end - i < RowsPerInsert && medicines[end]->Id <= 0)
+            ++end;
+        const int rows = static_cast<int>(end - i);
+        auto found = inserts.find(rows);
+        if (found == inserts.end())
+            found = inserts.emplace(rows, Prepare(MultiRowInsertText(rows))).first;
+        QSqlQuery& insert = found->second;
+        for (int row = 0; row < rows; ++row)
+            bindRow(insert, row, *medicines[i + row]);
+        try {
+            Execute(insert);
+        } catch (const EDatabaseError&) {
+            // The statement wrote none of its rows: one by one, the rows before the failing one are written
+            // and its own error is raised.
+            for (qsizetype single = i; single < end; ++single)
+                PutMedicine(*medicines[single]);
+            throw;
+        }
+        i = end;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/masterdata/TMedicineList.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TTesselSource.h"
+#include "core/persistence/TTesselSourceRow.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,10 +27,11 @@ QString ValidityText(TDateTime day) {
 }
 
 // The active row of every code as the rows applied so far left it, and the codes changed since the last write.
+// A stored row is known by its keys only: an update overwrites every other column.
 class TActiveCatalogue {
 public:
     explicit TActiveCatalogue(TDataAccess& dataAccess) : m_dataAccess(dataAccess) {
-        std::unique_ptr<TMedicineList> stored = dataAccess.GetActiveMedicineList();
+        std::unique_ptr<TMedicineList> stored = dataAccess.GetActiveMedicineKeyList();
         m_entries.reserve(stored->Count());
         for (int i = 0; i < stored->Count(); ++i) {
             const TMedicine* medicine = stored->GetItem(i);
@@ -39,19 +41,19 @@ public:
 
     enum class TAction { Inserted, Updated, Unchanged };
 
-    // The update rule for one source record.
-    TAction Apply(std::unique_ptr<TMedicine> medicine) {
-        const auto found = m_entries.find(medicine->TTT);
+    // The update rule for one source row. The row becomes a catalogue record only when something is to be
+    // written: most rows of a re-import change nothing.
+    TAction Apply(const TTesselSourceRow& row) {
+        const auto found = m_entries.find(row.TTT);
         if (found == m_entries.end()) {
-            const QString code = medicine->TTT;
-            m_entries.emplace(code, TEntry{std::move(medicine), false});
-            MarkChanged(code);
+            m_entries.emplace(row.TTT, TEntry{TTesselImportService::MapMedicineFromResultset(row), false});
+            MarkChanged(row.TTT);
             return TAction::Inserted;
         }
         TMedicine& stored = *found->second.Record;
-        if (!stored.IsSourceChanged(*medicine))
+        if (stored.SourceId == row.Id)
             return TAction::Unchanged;
-        stored.AssignData(*medicine);
+        stored.AssignData(*TTesselImportService::MapMedicineFromResultset(row));
         MarkChanged(stored.TTT);
         return TAction::Updated;
     }
@@ -129,7 +131,7 @@ bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
         const int batchEnd = std::min(recordCount, current + m_batchSize);
         while (current < batchEnd && !cancel && !failure) {
             try {
-                switch (catalogue.Apply(MapMedicineFromResultset(source.Row(current)))) {
+                switch (catalogue.Apply(source.Row(current))) {
                 case TActiveCatalogue::TAction::Inserted:
                     ++m_inserted;
                     break;

@@ -25,7 +25,7 @@ public:
 
     // Rows written per transaction: a commit per row would make the import many times slower, and what was
     // committed before a cancel or an error stays written.
-    static constexpr int DefaultBatchSize = 2000;
+    static constexpr int DefaultBatchSize = 10000;
 
     TTesselImportService(TDataAccess& dataAccess, QString fileName);
     ~TTesselImportService();

@@ -97,7 +97,7 @@ private slots:
         QSqlQuery nullEnd = da.Prepare(QStringLiteral("insert into TTT (QAV_TTT, QAV_NEV) values ('444', 'Négy')"));
         TDataAccess::Execute(nullEnd);
 
-        const auto list = da.GetActiveMedicineList();
+        const auto list = da.GetActiveMedicineKeyList();
         QCOMPARE(list->Count(), 3);
         for (int i = 0; i < list->Count(); ++i) {
             const TMedicine* active = list->GetItem(i);
@@ -129,6 +129,66 @@ private slots:
         QCOMPARE(da.GetMedicine(1)->Name, QStringLiteral("Módosított"));
         QCOMPARE(da.GetMedicine(2)->Name, QStringLiteral("Új"));
         QCOMPARE(da.GetActiveMedicine(QStringLiteral("555")), nullptr);
+    }
+
+    void storeManyRows_data() {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<int>("written");
+        QTest::newRow("all written") << -1 << 130;
+        QTest::newRow("fails in the first statement") << 7 << 7;
+        QTest::newRow("fails in a later statement") << 73 << 73;
+        QTest::newRow("fails at the last row") << 129 << 129;
+    }
+    void storeManyRows() {
+        QFETCH(int, failAt);
+        QFETCH(int, written);
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        da.PutMedicine(Medicine(QStringLiteral("old"), QStringLiteral("20200101"), QStringLiteral("20301231"),
+                                QStringLiteral("Régi")));
+        if (failAt >= 0) {
+            QSqlQuery trigger = da.Prepare(QStringLiteral("create trigger Refuse before insert on TTT when new.QAV_TTT "
+                                                          "= 'c%1' begin select raise(abort, 'tilos'); end")
+                                               .arg(failAt));
+            TDataAccess::Execute(trigger);
+        }
+        // 130 new rows, with an update of the stored row among them.
+        std::vector<TMedicine> rows;
+        for (int i = 0; i < 130; ++i) {
+            rows.push_back(Medicine(QStringLiteral("c%1").arg(i), QStringLiteral("20200101"),
+                                    QStringLiteral("20301231"), QStringLiteral("Név %1 ő").arg(i),
+                                    QStringLiteral("TK%1").arg(i), i));
+            rows.back().Id = 0;
+            rows.back().FAB = i + 0.5;
+        }
+        TMedicine update = *da.GetMedicine(1);
+        update.Name = QStringLiteral("Frissített");
+        QList<const TMedicine*> medicines;
+        for (int i = 0; i < 130; ++i) {
+            medicines.append(&rows[static_cast<size_t>(i)]);
+            if (i == 60)
+                medicines.append(&update);
+        }
+        if (failAt >= 0)
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, da.StoreMedicines(medicines));
+        else
+            da.StoreMedicines(medicines);
+
+        QSqlQuery query = da.Prepare(QStringLiteral("select * from TTT where ID > 1 order by ID"));
+        TDataAccess::Execute(query);
+        int count = 0;
+        while (query.next()) {
+            const std::unique_ptr<TMedicine> stored = da.MapMedicineFromResultset(query);
+            QCOMPARE(stored->TTT, QStringLiteral("c%1").arg(count));
+            QCOMPARE(stored->Name, QStringLiteral("Név %1 ő").arg(count));
+            QCOMPARE(stored->TK, QStringLiteral("TK%1").arg(count));
+            QCOMPARE(stored->SourceId, count);
+            QCOMPARE(stored->FAB, count + 0.5);
+            QCOMPARE(stored->KKBNOCodes, QStringLiteral("A01,B02"));
+            ++count;
+        }
+        QCOMPARE(count, written);
+        QCOMPARE(da.GetMedicine(1)->Name, written > 60 ? QStringLiteral("Frissített") : QStringLiteral("Régi"));
     }
 
     void validToday_data() {
