@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     std::vector<double> imports, reimports, exports, reads;
     out << "run\timport_s\treimport_s\tmdb_export_s\tsource_read_s\tinserted\tupdated_on_reimport\n";
     for (int run = 1; run <= runs; ++run) {
+        // The read floor first, while this process is small: starting a child costs more from a big one.
+        const double read = TimeExport(fileName);
         QTemporaryDir root;
         const QString dataPath = QDir(root.path()).filePath(QStringLiteral("Data"));
         TDatabaseCreator::CreateDataFolder(dataPath, QStringLiteral("Bench-Jelszo1"), TClock().Now());
@@ -93,7 +95,6 @@ int main(int argc, char** argv) {
         int inserted = 0, updated = 0, ignored = 0;
         const double import = TimeImport(dataAccess, fileName, inserted, ignored);
         const double reimport = TimeImport(dataAccess, fileName, ignored, updated);
-        const double read = TimeExport(fileName);
         const double sourceRead = TimeSourceRead(fileName);
         imports.push_back(import);
         reimports.push_back(reimport);

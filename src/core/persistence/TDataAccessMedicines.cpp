@@ -3,10 +3,12 @@
 #include "core/base/TClock.h"
 #include "core/masterdata/TMedicineList.h"
 
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <array>
 #include <map>
 #include <optional>
+#include <sqlite3.h>
 #include <type_traits>
 #include <vector>
 
@@ -129,6 +131,64 @@ std::unique_ptr<TMedicine> MedicineFromRow(const QSqlQuery& query, const TMedici
 QVariant TextValue(const QString& text) {
     return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text);
 }
+
+// A multi-row insert bound through SQLite's own interface. Through Qt, binding a value costs several times
+// what SQLite needs to write it, and the import binds some 600,000 values; the statement text is the same.
+class TSqliteMedicineInsert {
+public:
+    // Null when the connection is not a SQLite one: the caller then binds through Qt.
+    static std::unique_ptr<TSqliteMedicineInsert> Create(const QSqlDatabase& db, const QString& text) {
+        const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return nullptr;
+        sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray utf8 = text.toUtf8();
+        if (connection == nullptr || sqlite3_prepare_v2(connection, utf8.constData(), static_cast<int>(utf8.size()),
+                                                        &statement, nullptr) != SQLITE_OK)
+            throw EDatabaseError(QStringLiteral("Hibás adatbázis-utasítás: %1")
+                                     .arg(QString::fromUtf8(connection != nullptr ? sqlite3_errmsg(connection) : "")));
+        return std::unique_ptr<TSqliteMedicineInsert>(new TSqliteMedicineInsert(connection, statement));
+    }
+    ~TSqliteMedicineInsert() { sqlite3_finalize(m_statement); }
+    TSqliteMedicineInsert(const TSqliteMedicineInsert&) = delete;
+    TSqliteMedicineInsert& operator=(const TSqliteMedicineInsert&) = delete;
+
+    void BindRow(int row, const TMedicine& medicine) {
+        BindMedicineColumns(medicine, [this, row](int column, const QString&, const auto& value) {
+            const int index = row * MedicineColumnCount + column + 1;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                const QByteArray utf8 = value.toUtf8();
+                Check(sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                        SQLITE_TRANSIENT));
+            } else if constexpr (std::is_same_v<T, double>) {
+                Check(sqlite3_bind_double(m_statement, index, value));
+            } else {
+                Check(sqlite3_bind_int(m_statement, index, value));
+            }
+        });
+    }
+    void Run() {
+        const int result = sqlite3_step(m_statement);
+        sqlite3_reset(m_statement);
+        if (result != SQLITE_DONE)
+            throw EDatabaseError(QStringLiteral("Az adatbázis-művelet nem sikerült: %1")
+                                     .arg(QString::fromUtf8(sqlite3_errmsg(m_connection))));
+    }
+
+private:
+    TSqliteMedicineInsert(sqlite3* connection, sqlite3_stmt* statement)
+        : m_connection(connection), m_statement(statement) {}
+    void Check(int result) const {
+        if (result != SQLITE_OK)
+            throw EDatabaseError(QStringLiteral("Az adatbázis-művelet nem sikerült: %1")
+                                     .arg(QString::fromUtf8(sqlite3_errmsg(m_connection))));
+    }
+
+    sqlite3* m_connection;
+    sqlite3_stmt* m_statement;
+};
 } // namespace
 
 std::unique_ptr<TMedicine> TDataAccess::MapMedicineFromResultset(const QSqlQuery& query) {
@@ -219,7 +279,11 @@ void TDataAccess::StoreMedicines(const QList<const TMedicine*>& medicines) {
     // multi-row inserts, each shape prepared once.
     constexpr int RowsPerInsert = 50;
     QSqlQuery set;
-    std::map<int, QSqlQuery> inserts;
+    struct TInsert {
+        std::unique_ptr<TSqliteMedicineInsert> Sqlite;
+        QSqlQuery Qt;
+    };
+    std::map<int, TInsert> inserts;
     // Binds the medicine as row of the statement; row -1: the single-row update.
     const auto bindRow = [](QSqlQuery& query, int row, const TMedicine& medicine) {
         BindMedicineColumns(medicine, [&query, row](int column, const QString& name, const auto& value) {
@@ -246,13 +310,24 @@ void TDataAccess::StoreMedicines(const QList<const TMedicine*>& medicines) {
             ++end;
         const int rows = static_cast<int>(end - i);
         auto found = inserts.find(rows);
-        if (found == inserts.end())
-            found = inserts.emplace(rows, Prepare(MultiRowInsertText(rows))).first;
-        QSqlQuery& insert = found->second;
-        for (int row = 0; row < rows; ++row)
-            bindRow(insert, row, *medicines[i + row]);
+        if (found == inserts.end()) {
+            const QString text = MultiRowInsertText(rows);
+            TInsert shape{TSqliteMedicineInsert::Create(Connection(), text), QSqlQuery()};
+            if (!shape.Sqlite)
+                shape.Qt = Prepare(text);
+            found = inserts.emplace(rows, std::move(shape)).first;
+        }
+        TInsert& insert = found->second;
         try {
-            Execute(insert);
+            if (insert.Sqlite) {
+                for (int row = 0; row < rows; ++row)
+                    insert.Sqlite->BindRow(row, *medicines[i + row]);
+                insert.Sqlite->Run();
+            } else {
+                for (int row = 0; row < rows; ++row)
+                    bindRow(insert.Qt, row, *medicines[i + row]);
+                Execute(insert.Qt);
+            }
         } catch (const EDatabaseError&) {
             // The statement wrote none of its rows: one by one, the rows before the failing one are written
             // and its own error is raised.
