@@ -15,11 +15,11 @@ class TTestHttpServer : public QObject {
 
 public:
     enum class Mode {
-        Answer,         // the status and body set by SetAnswer
-        Garbage,        // bytes that are no HTTP answer at all, then closes
-        Silent,         // takes the request and never answers
-        Endless,        // 200 without a length, then body bytes for as long as the client reads
-        HugeDeclared,   // 200 announcing a body of a gigabyte, then a trickle of it
+        Answer,       // the status and body set by SetAnswer
+        Garbage,      // bytes that are no HTTP answer at all, then closes
+        Silent,       // takes the request and never answers
+        Endless,      // 200 without a length, then body bytes for as long as the client reads
+        HugeDeclared, // 200 announcing a body of a gigabyte, then a trickle of it
     };
 
     TTestHttpServer();

@@ -12,8 +12,11 @@ QString TBreloVerInfo::QAVCertNumber() {
 }
 
 QString TBreloVerInfo::VersionToText(TVersionNumber version) {
-    return QStringLiteral("%1.%2.%3.%4").arg(version.Major()).arg(version.Minor()).arg(version.Release()).arg(
-        version.Build());
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(version.Major())
+        .arg(version.Minor())
+        .arg(version.Release())
+        .arg(version.Build());
 }
 
 TVersionNumber TBreloVerInfo::TextToVersion(const QString& text) {

@@ -5,8 +5,7 @@
 
 #include <QRegularExpression>
 
-TKalvoSettings::TKalvoSettings()
-    : Indication(QLatin1String(DefaultIndication)), WorkStationID(QUuid::createUuid()) {}
+TKalvoSettings::TKalvoSettings() : Indication(QLatin1String(DefaultIndication)), WorkStationID(QUuid::createUuid()) {}
 
 TKalvoSettings::TKalvoSettings(QString countryCode, QString partnerCode, QString partnerName, QString dealerCode,
                                QString dealerAddress, QString indication, const QString& workStationIdText,
@@ -42,8 +41,8 @@ QString TKalvoSettings::GuidToText(const QUuid& guid) {
 
 QUuid TKalvoSettings::TextToGuid(const QString& text) {
     // Only the stored form: QUuid alone would also take it without braces or with surrounding junk.
-    static const QRegularExpression form(QStringLiteral(
-        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
     if (!form.match(text).hasMatch())
         throw EKalvoError(QStringLiteral("A(z) '%1' nem érvényes számítógép azonosító!").arg(text));
     return QUuid::fromString(text);

@@ -2,8 +2,8 @@
 
 #include "core/base/TUiUtils.h"
 
-QStringList TKalvoSettingsRules::Validate(bool countrySelected, const QString& partnerCode,
-                                          const QString& partnerName, const QString& dealerCode) {
+QStringList TKalvoSettingsRules::Validate(bool countrySelected, const QString& partnerCode, const QString& partnerName,
+                                          const QString& dealerCode) {
     QStringList messages;
     if (!countrySelected)
         messages << QStringLiteral("A megye megadása kötelező!");

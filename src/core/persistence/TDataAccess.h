@@ -128,9 +128,6 @@ public:
     // Updates what may change after the first save: dealer code and address, indication, name and opening stock
     // date. County code, partner code and workstation identity keep their stored values.
     void SetKalvoSetting(const TKalvoSettings& settings);
-    // The counties (MEGYEK) in the store's order: code MEGYEKOD, name MEGYENEV.
-    std::unique_ptr<TCountryCode> MapCountryCodeFromResultset(const QSqlQuery& query);
-    std::unique_ptr<TCountryCodeList> GetCountryCodeList();
 
     // ---- Medicines and the catalogue import (TDataAccessMedicines.cpp) ----
 

@@ -19,7 +19,9 @@ public:
     explicit TNoWaitScope(QSqlDatabase db) : m_db(std::move(db)) {
         TSqliteSupport::Exec(m_db, QStringLiteral("PRAGMA busy_timeout = 0"));
     }
-    ~TNoWaitScope() { QSqlQuery(m_db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(TSqliteSupport::BusyTimeoutMs)); }
+    ~TNoWaitScope() {
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(TSqliteSupport::BusyTimeoutMs));
+    }
     TNoWaitScope(const TNoWaitScope&) = delete;
     TNoWaitScope& operator=(const TNoWaitScope&) = delete;
 

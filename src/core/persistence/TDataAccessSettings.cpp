@@ -58,17 +58,3 @@ void TDataAccess::SetKalvoSetting(const TKalvoSettings& settings) {
               .Bind(QStringLiteral(":PartnerName"), settings.PartnerName)
               .Bind(QStringLiteral(":StockOpenDate"), DateTimeValue(settings.StockOpenDate)));
 }
-
-std::unique_ptr<TCountryCode> TDataAccess::MapCountryCodeFromResultset(const QSqlQuery& query) {
-    TTraceScope trace(TraceClass, "MapCountryCodeFromResultset", ResultsetArgs());
-    auto item = std::make_unique<TCountryCode>(FieldText(query, "MEGYEKOD"), FieldText(query, "MEGYENEV"));
-    trace.Result(item);
-    return item;
-}
-
-std::unique_ptr<TCountryCodeList> TDataAccess::GetCountryCodeList() {
-    return ReadList<TCountryCodeList>("GetCountryCodeList", {},
-                                      TSqlStatement(QStringLiteral("select * \n"
-                                                                   "from MEGYEK")),
-                                      &TDataAccess::MapCountryCodeFromResultset);
-}

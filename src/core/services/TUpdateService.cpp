@@ -87,8 +87,7 @@ TUpdateInfo TUpdateService::GetUpdateInfo(const QString& fileName) {
         if (m_proxyServerPort < 1 || m_proxyServerPort > 65535)
             throw EKalvoError(QStringLiteral("A proxy kiszolgáló portja érvénytelen: %1").arg(m_proxyServerPort));
         // Set on the manager: unlike the application-wide proxy, it is used for every host.
-        manager.setProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, m_proxyServerAddress, quint16(m_proxyServerPort)));
+        manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxyServerAddress, quint16(m_proxyServerPort)));
     } else {
         manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }

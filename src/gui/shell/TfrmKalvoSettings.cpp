@@ -30,7 +30,8 @@ TfrmKalvoSettings::TfrmKalvoSettings(QWidget* owner, TDataAccess& dataAccess, TK
     m_ui->setupUi(this);
     m_ui->pnlHeader->setBackgroundRole(QPalette::Base);
     const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
-    m_ui->imgHeader->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView, nullptr, this).pixmap(iconSize));
+    m_ui->imgHeader->setPixmap(
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView, nullptr, this).pixmap(iconSize));
     m_ui->edPartnerCode->setMaxLength(TKalvoSettingsRules::PartnerCodeLength);
     m_ui->edDealerCode->setMaxLength(TKalvoSettingsRules::DealerCodeLength);
     m_ui->edPartnerName->setMaxLength(TKalvoSettingsRules::PartnerNameMaxLength);
@@ -67,9 +68,9 @@ void TfrmKalvoSettings::bbOKClick() {
 
 bool TfrmKalvoSettings::IsValid() {
     TTraceScope trace(TraceClass, "IsValid");
-    const QStringList broken = TKalvoSettingsRules::Validate(
-        m_ui->cbCountryCodeList->currentIndex() >= 0, m_ui->edPartnerCode->text(), m_ui->edPartnerName->text(),
-        m_ui->edDealerCode->text());
+    const QStringList broken =
+        TKalvoSettingsRules::Validate(m_ui->cbCountryCodeList->currentIndex() >= 0, m_ui->edPartnerCode->text(),
+                                      m_ui->edPartnerName->text(), m_ui->edDealerCode->text());
     if (broken.isEmpty())
         return trace.Result(true);
     QString text;

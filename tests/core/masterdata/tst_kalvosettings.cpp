@@ -86,13 +86,20 @@ void tst_kalvosettings::Stored_malformedIdentity() {
 void tst_kalvosettings::IndicationCode_data() {
     QTest::addColumn<QString>("indication");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("hash at 4") << "ABC#123" << "ABC";
-    QTest::newRow("hash at 3") << "AB#1" << "AB#1";
-    QTest::newRow("no hash") << "C19" << "C19";
-    QTest::newRow("hash first") << "#C19" << "#C19";
-    QTest::newRow("hash at 5") << "ABCD#" << "ABCD";
-    QTest::newRow("first hash counts") << "ABCD#E#F" << "ABCD";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("hash at 4") << "ABC#123"
+                               << "ABC";
+    QTest::newRow("hash at 3") << "AB#1"
+                               << "AB#1";
+    QTest::newRow("no hash") << "C19"
+                             << "C19";
+    QTest::newRow("hash first") << "#C19"
+                                << "#C19";
+    QTest::newRow("hash at 5") << "ABCD#"
+                               << "ABCD";
+    QTest::newRow("first hash counts") << "ABCD#E#F"
+                                       << "ABCD";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_kalvosettings::IndicationCode() {
@@ -117,8 +124,8 @@ void tst_kalvosettings::IsEmpty() {
     QFETCH(int, field);
     QFETCH(bool, expected);
     TKalvoSettings s;
-    QString* fields[] = {&s.CountryCode, &s.PartnerCode, &s.PartnerName, &s.DealerCode, &s.DealerAddress,
-                         &s.Indication};
+    QString* fields[] = {&s.CountryCode, &s.PartnerCode,   &s.PartnerName,
+                         &s.DealerCode,  &s.DealerAddress, &s.Indication};
     if (field >= 0)
         *fields[field] = QStringLiteral("x");
     QCOMPARE(s.IsEmpty(), expected);
@@ -144,19 +151,38 @@ void tst_kalvosettings::Validate_data() {
     const QString dealerMissing = QStringLiteral("A forgalmazói hely kód megadása kötelező!");
     const QString dealerInvalid = QStringLiteral("A forgalmazói hely kód érvénytelen!");
 
-    QTest::newRow("all good") << true << "0042" << "Orvan" << "4123" << QStringList();
-    QTest::newRow("nothing given") << false << "" << "" << ""
+    QTest::newRow("all good") << true << "0042"
+                              << "Orvan"
+                              << "4123" << QStringList();
+    QTest::newRow("nothing given") << false << ""
+                                   << ""
+                                   << ""
                                    << QStringList{countyMissing, partnerMissing, nameMissing, dealerMissing,
                                                   dealerInvalid};
-    QTest::newRow("blanks only") << true << "    " << "  " << "    "
-                                 << QStringList{partnerMissing, nameMissing, dealerMissing, dealerInvalid};
-    QTest::newRow("partner with a letter") << true << "12a4" << "Orvan" << "4123" << QStringList{partnerInvalid};
-    QTest::newRow("partner too short") << true << "123" << "Orvan" << "4123" << QStringList{partnerInvalid};
-    QTest::newRow("partner surrounded by blanks") << true << " 0042 " << "Orvan" << "4123" << QStringList();
-    QTest::newRow("dealer not starting with 4") << true << "0042" << "Orvan" << "5123" << QStringList{dealerInvalid};
-    QTest::newRow("dealer too short") << true << "0042" << "Orvan" << "412" << QStringList{dealerInvalid};
-    QTest::newRow("dealer surrounded by blanks") << true << "0042" << "Orvan" << " 4123" << QStringList();
-    QTest::newRow("county only missing") << false << "0042" << "Orvan" << "4123" << QStringList{countyMissing};
+    QTest::newRow("blanks only") << true << "    "
+                                 << "  "
+                                 << "    " << QStringList{partnerMissing, nameMissing, dealerMissing, dealerInvalid};
+    QTest::newRow("partner with a letter") << true << "12a4"
+                                           << "Orvan"
+                                           << "4123" << QStringList{partnerInvalid};
+    QTest::newRow("partner too short") << true << "123"
+                                       << "Orvan"
+                                       << "4123" << QStringList{partnerInvalid};
+    QTest::newRow("partner surrounded by blanks") << true << " 0042 "
+                                                  << "Orvan"
+                                                  << "4123" << QStringList();
+    QTest::newRow("dealer not starting with 4") << true << "0042"
+                                                << "Orvan"
+                                                << "5123" << QStringList{dealerInvalid};
+    QTest::newRow("dealer too short") << true << "0042"
+                                      << "Orvan"
+                                      << "412" << QStringList{dealerInvalid};
+    QTest::newRow("dealer surrounded by blanks") << true << "0042"
+                                                 << "Orvan"
+                                                 << " 4123" << QStringList();
+    QTest::newRow("county only missing") << false << "0042"
+                                         << "Orvan"
+                                         << "4123" << QStringList{countyMissing};
 }
 
 void tst_kalvosettings::Validate() {

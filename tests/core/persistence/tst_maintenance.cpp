@@ -41,8 +41,8 @@ public:
 };
 
 QStringList CatalogueTables(TDataAccess& dataAccess) {
-    QSqlQuery query = dataAccess.Prepare(
-        QStringLiteral("select name from sqlite_master where type = 'table' order by rowid"));
+    QSqlQuery query =
+        dataAccess.Prepare(QStringLiteral("select name from sqlite_master where type = 'table' order by rowid"));
     TDataAccess::Execute(query);
     QStringList names;
     while (query.next())
@@ -138,9 +138,9 @@ void tst_maintenance::ReindexTables_databaseInUse_stopsAtOnce() {
         message = e.Message();
     }
     QVERIFY(clock.elapsed() < 3000);
-    QVERIFY2(message.startsWith(QStringLiteral("A(z) %1 tábla nem nyitható meg kizárólagos használatra")
-                                    .arg(names.first())),
-             qPrintable(message));
+    QVERIFY2(
+        message.startsWith(QStringLiteral("A(z) %1 tábla nem nyitható meg kizárólagos használatra").arg(names.first())),
+        qPrintable(message));
     QCOMPARE(progress.Steps.size(), 1);
     QVERIFY(!db.DataAccess().InTransaction());
 

@@ -241,8 +241,7 @@ void tst_updateservice::GetUpdateInfo_failures_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("messageStart");
     const int answer = int(TTestHttpServer::Mode::Answer);
-    QTest::newRow("not found") << answer << 404 << QByteArray("<html/>")
-                               << "A frissítési információ nem tölthető le";
+    QTest::newRow("not found") << answer << 404 << QByteArray("<html/>") << "A frissítési információ nem tölthető le";
     QTest::newRow("server error") << answer << 500 << QByteArray() << "A frissítési információ nem tölthető le";
     QTest::newRow("plain text") << answer << 200 << QByteArray("ez nem XML") << "A frissítési információ hibás";
     QTest::newRow("unclosed element") << answer << 200 << QByteArray("<root><struktura_verzio>9.0.0.0</root>")
@@ -324,13 +323,15 @@ void tst_updateservice::GetUpdateInfo_noServer_fails() {
         freePort = closed.Port();
     }
     TUpdateService direct(QStringLiteral("http://127.0.0.1:%1/").arg(freePort), 80, QString());
-    QVERIFY(ErrorOf([&] { direct.GetUpdateInfo(QStringLiteral("setup.xml")); })
-                .startsWith(QStringLiteral("A frissítési információ nem tölthető le")));
+    QVERIFY(ErrorOf([&] {
+                direct.GetUpdateInfo(QStringLiteral("setup.xml"));
+            }).startsWith(QStringLiteral("A frissítési információ nem tölthető le")));
 
     TUpdateService throughDeadProxy(QStringLiteral("http://frissites.kalvo.invalid/"), freePort,
                                     QStringLiteral("127.0.0.1"));
-    QVERIFY(ErrorOf([&] { throughDeadProxy.GetUpdateInfo(QStringLiteral("setup.xml")); })
-                .startsWith(QStringLiteral("A frissítési információ nem tölthető le")));
+    QVERIFY(ErrorOf([&] {
+                throughDeadProxy.GetUpdateInfo(QStringLiteral("setup.xml"));
+            }).startsWith(QStringLiteral("A frissítési információ nem tölthető le")));
 
     TUpdateService badPort(QStringLiteral("http://frissites.kalvo.invalid/"), 70000, QStringLiteral("127.0.0.1"));
     QCOMPARE(ErrorOf([&] { badPort.GetUpdateInfo(QStringLiteral("setup.xml")); }),

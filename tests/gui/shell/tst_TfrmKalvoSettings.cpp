@@ -45,8 +45,9 @@ int RowCount(TDataAccess& dataAccess) {
     return query.next() ? query.value(0).toInt() : -1;
 }
 
-const QString NoteText = QStringLiteral("Amennyiben az alkalamzás beállításai mentésre kerülnek (Megye, Elszámoló kód), "
-                                        "úgy azok módosítására a későbbiekben nem kerülhet sor.");
+const QString NoteText =
+    QStringLiteral("Amennyiben az alkalamzás beállításai mentésre kerülnek (Megye, Elszámoló kód), "
+                   "úgy azok módosítására a későbbiekben nem kerülhet sor.");
 } // namespace
 
 class tst_TfrmKalvoSettings : public QObject {
@@ -170,15 +171,27 @@ void tst_TfrmKalvoSettings::OK_invalid_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("dealerCode");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("nothing typed") << false << "" << "" << ""
+    QTest::newRow("nothing typed") << false << ""
+                                   << ""
+                                   << ""
                                    << "A megye megadása kötelező!\nAz elszámoló kód megadása kötelező!\n"
                                       "Név megadása kötelező!\nA forgalmazói hely kód megadása kötelező!\n"
                                       "A forgalmazói hely kód érvénytelen!\n";
-    QTest::newRow("partner with a letter") << true << "12a4" << "Orvan" << "4123"
+    QTest::newRow("partner with a letter") << true << "12a4"
+                                           << "Orvan"
+                                           << "4123"
                                            << "Az elszámoló kód érvénytelen!\n";
-    QTest::newRow("dealer 5123") << true << "0042" << "Orvan" << "5123" << "A forgalmazói hely kód érvénytelen!\n";
-    QTest::newRow("dealer 412") << true << "0042" << "Orvan" << "412" << "A forgalmazói hely kód érvénytelen!\n";
-    QTest::newRow("blank name, no county") << false << "0042" << "   " << "4123"
+    QTest::newRow("dealer 5123") << true << "0042"
+                                 << "Orvan"
+                                 << "5123"
+                                 << "A forgalmazói hely kód érvénytelen!\n";
+    QTest::newRow("dealer 412") << true << "0042"
+                                << "Orvan"
+                                << "412"
+                                << "A forgalmazói hely kód érvénytelen!\n";
+    QTest::newRow("blank name, no county") << false << "0042"
+                                           << "   "
+                                           << "4123"
                                            << "A megye megadása kötelező!\nNév megadása kötelező!\n";
 }
 

@@ -35,11 +35,11 @@ public:
     using TfrmMaintenance::TfrmMaintenance;
     void ShowProgress(int32_t count, int32_t position, const QString& text) override {
         TfrmMaintenance::ShowProgress(count, position, text);
-        Seen.append({Find<QLabel>(*this, "lbProgress")->text(), Find<QProgressBar>(*this, "pbProgress")->value(),
-                     Find<QProgressBar>(*this, "pbProgress")->maximum(),
-                     Find<QLabel>(*this, "lbProgress")->isVisible() &&
-                         Find<QProgressBar>(*this, "pbProgress")->isVisible(),
-                     Find<QLabel>(*this, "lbIndicatorReindex")->text()});
+        Seen.append(
+            {Find<QLabel>(*this, "lbProgress")->text(), Find<QProgressBar>(*this, "pbProgress")->value(),
+             Find<QProgressBar>(*this, "pbProgress")->maximum(),
+             Find<QLabel>(*this, "lbProgress")->isVisible() && Find<QProgressBar>(*this, "pbProgress")->isVisible(),
+             Find<QLabel>(*this, "lbIndicatorReindex")->text()});
     }
     QList<TSeenStep> Seen;
 };
