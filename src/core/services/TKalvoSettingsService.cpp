@@ -34,13 +34,18 @@ void TKalvoSettingsService::SaveSettings() {
     TTraceScope trace(TraceClass, "SaveSettings");
     if (!m_settings)
         return;
-    // The test and the write in one transaction: the table never gets a second row.
-    m_dataAccess.InTransaction([this] {
+    auto store = [this] {
         if (m_dataAccess.IsKalvoSettingExists())
             m_dataAccess.SetKalvoSetting(*m_settings);
         else
             m_dataAccess.PutKalvoSetting(*m_settings);
-    });
+    };
+    // The test and the write in one transaction, so the table never gets a second row. A caller that saves the
+    // settings together with its own data (the opening stock and its date) has its transaction open already.
+    if (m_dataAccess.InTransaction())
+        store();
+    else
+        m_dataAccess.InTransaction(store);
     ReleaseSettings();
 }
 

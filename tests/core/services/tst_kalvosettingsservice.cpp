@@ -33,6 +33,8 @@ private slots:
     void SaveSettings_first_insertsEverything();
     void SaveSettings_later_changesOnlyWhatMayChange();
     void SaveSettings_nothingCached_doesNothing();
+    void SaveSettings_insideCallersTransaction_data();
+    void SaveSettings_insideCallersTransaction();
     void GetSettings_malformedStoredIdentity_raises();
     void AppContext_serviceFollowsDataAccess();
     void GetCountryCodeList_storeOrder();
@@ -125,6 +127,34 @@ void tst_kalvosettingsservice::SaveSettings_nothingCached_doesNothing() {
     QVERIFY(!service.IsCached());
     service.SaveSettings();
     QVERIFY(!service.IsSettingsExists());
+}
+
+void tst_kalvosettingsservice::SaveSettings_insideCallersTransaction_data() {
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("committed") << true;
+    QTest::newRow("rolled back") << false;
+}
+
+// The opening stock and its date are saved together: the settings row follows the caller's transaction.
+void tst_kalvosettingsservice::SaveSettings_insideCallersTransaction() {
+    QFETCH(bool, commit);
+    TTestDatabase db;
+    TKalvoSettingsService service(db.DataAccess());
+    Fill(service.GetSettings());
+    service.SaveSettings();
+
+    try {
+        db.DataAccess().InTransaction([&] {
+            service.GetSettings().StockOpenDate = TDateTime::FromYmd(2026, 4, 1);
+            service.SaveSettings();
+            if (!commit)
+                throw EKalvoError(QStringLiteral("a készlet mentése nem sikerült"));
+        });
+    } catch (const EKalvoError&) {
+        QVERIFY(!commit);
+    }
+    QVERIFY(!db.DataAccess().InTransaction());
+    QCOMPARE(db.DataAccess().GetKalvoSetting()->StockOpenDate, commit ? TDateTime::FromYmd(2026, 4, 1) : TDateTime());
 }
 
 void tst_kalvosettingsservice::GetSettings_malformedStoredIdentity_raises() {
