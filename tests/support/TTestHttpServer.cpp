@@ -69,10 +69,12 @@ void TTestHttpServer::OnReadyRead(QTcpSocket* socket) {
                       "\r\nConnection: close\r\n\r\n" + m_body);
         socket->disconnectFromHost();
         break;
-    case Mode::Garbage:
-        socket->write(QByteArray("\x00\x01\xff garbage \x7f\r\n\r\n\xfe", 20));
+    case Mode::Garbage: {
+        static const char garbage[] = "\x00\x01\xff garbage \x7f\r\n\r\n\xfe";
+        socket->write(garbage, sizeof garbage - 1);
         socket->disconnectFromHost();
         break;
+    }
     case Mode::Silent:
         break;
     case Mode::Endless:
