@@ -4,6 +4,7 @@
 #include "core/base/TClock.h"
 #include "core/base/TSettings.h"
 #include "core/business/TUser.h"
+#include "core/business/TUserRights.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
@@ -36,28 +37,6 @@ QString ReadSecretLine() {
     return line;
 }
 
-QString RightCaption(int32_t right) {
-    switch (right) {
-    case RightUserAdmin:
-        return QStringLiteral("Felhasználók adminisztrálása");
-    case RightPatientAdmin:
-        return QStringLiteral("Páciensek adminisztrálása");
-    case RightDoctorSealAdmin:
-        return QStringLiteral("Orvospecsétek adminisztrálása");
-    case RightStockHandling:
-        return QStringLiteral("Eszközkezelés");
-    case RightPrescriptionHandling:
-        return QStringLiteral("Vénykezelés");
-    case RightReportCreation:
-        return QStringLiteral("Jelentéskészítés");
-    case RightReports:
-        return QStringLiteral("Riportok előállítása");
-    case RightMasterData:
-        return QStringLiteral("Törzsadatok kezelése");
-    default:
-        return QString::number(right);
-    }
-}
 } // namespace
 
 TCtlContext::TCtlContext(QTextStream& out, QTextStream& err, QString iniFile, bool iniNamed, QString userName)
@@ -104,7 +83,7 @@ TUser& TCtlContext::Login(int32_t requiredRight, bool allowExpired) {
     if (requiredRight != 0 && !user->HasRight(requiredRight))
         throw EKalvoError(QStringLiteral("A(z) %1 felhasználónak nincs jogosultsága ehhez a művelethez (szükséges jog: "
                                          "%2)!")
-                              .arg(user->LoginName, RightCaption(requiredRight)));
+                              .arg(user->LoginName, UserRightCaption(requiredRight)));
     TAppContext::SetCurrentUser(user.get());
     m_loggedIn = true;
     return const_cast<TUser&>(*TAppContext::CurrentUser());
