@@ -2,19 +2,25 @@
 
 #include "core/business/TSortHelper.h"
 
+TDoctorSealList::TCompare TDoctorSealList::Comparer(const QString& propertyName) {
+    if (propertyName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+        return [](const TDoctorSeal& a, const TDoctorSeal& b) { return TSortHelper::CompareText(a.Name, b.Name); };
+    if (propertyName.compare(QLatin1String("SealNumber"), Qt::CaseInsensitive) == 0)
+        return [](const TDoctorSeal& a, const TDoctorSeal& b) {
+            return TSortHelper::CompareText(a.SealNumber, b.SealNumber);
+        };
+    return nullptr;
+}
+
 void TDoctorSealList::Sort(const TSortProperty& sortProperty) {
-    const QString& name = sortProperty.PropertyName;
-    const bool byName = name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
-    const bool bySealNumber = name.compare(QLatin1String("SealNumber"), Qt::CaseInsensitive) == 0;
-    if (!byName && !bySealNumber)
+    const TCompare compare = Comparer(sortProperty.PropertyName);
+    if (!compare)
         return;
     const bool descending = sortProperty.Descending;
-    SortItems([byName, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
-        // Typed lists hold only their own class.
-        const auto key = [byName](const TBaseBusinessItem& item) {
-            const auto& seal = static_cast<const TDoctorSeal&>(item);
-            return byName ? seal.Name : seal.SealNumber;
-        };
-        return TSortHelper::CompareText(key(a), key(b), descending);
+    // Typed lists hold only their own class.
+    SortItems([&compare, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
+        const auto& left = static_cast<const TDoctorSeal&>(a);
+        const auto& right = static_cast<const TDoctorSeal&>(b);
+        return descending ? compare(right, left) : compare(left, right);
     });
 }

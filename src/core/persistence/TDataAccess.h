@@ -4,6 +4,7 @@
 #include "core/base/TDateTime.h"
 #include "core/base/TLogArg.h"
 #include "core/base/TLogHelper.h"
+#include "core/business/TNameValueItemList.h"
 #include "core/persistence/TDatabaseCreator.h"
 #include "core/persistence/TSqlStatement.h"
 
@@ -114,6 +115,13 @@ public:
     void PutDoctorSeal(const TDoctorSeal& seal);
     void SetDoctorSeal(const TDoctorSeal& seal);
     void DeleteDoctorSeal(const TDoctorSeal& seal);
+
+    // The code tables the patient dialog picks from (in the store's order). They belong with the code-table
+    // queries and move there when those arrive: TDataAccessPatientCodeTables.cpp.
+    std::unique_ptr<TNationality> MapNationalityFromResultset(const QSqlQuery& query);
+    std::unique_ptr<TIdentityType> MapIdentityTypeFromResultset(const QSqlQuery& query);
+    std::unique_ptr<TNationalityList> GetNationalityList();
+    std::unique_ptr<TIdentityTypeList> GetIdentityTypeList();
 
     // ---- Monthly report bookkeeping (TDataAccessReport.cpp) ----
 

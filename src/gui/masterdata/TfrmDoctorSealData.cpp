@@ -64,8 +64,7 @@ void TfrmDoctorSealData::LoadDoctorSealData() {
 
 bool TfrmDoctorSealData::IsValid() {
     TTraceScope trace(TraceClass, "IsValid");
-    const QStringList messages =
-        TDoctorSealValidator::FieldMessages(m_ui->edName->text(), m_ui->edSealNumber->text());
+    const QStringList messages = TDoctorSealValidator::FieldMessages(m_ui->edName->text(), m_ui->edSealNumber->text());
     if (messages.isEmpty())
         return trace.Result(true);
     QString text;
@@ -92,8 +91,7 @@ bool TfrmDoctorSealData::Save() {
         dataAccess.InTransaction([&] { TDoctorSealService::SaveDoctorSeal(dataAccess, edited); });
         m_seal = edited;
     } catch (...) {
-        DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")),
-                     GetExceptionText());
+        DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")), GetExceptionText());
         return trace.Result(false);
     }
     ShowMessageBox(this, mkInformation, Translate(QStringLiteral("Az adatok sikeresen mentésre kerültek!")));

@@ -175,8 +175,7 @@ bool TfrmPatientData::Save() {
         dataAccess.InTransaction([&] { TPatientService::SavePatient(dataAccess, edited); });
         m_patient = edited;
     } catch (...) {
-        DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")),
-                     GetExceptionText());
+        DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")), GetExceptionText());
         return trace.Result(false);
     }
     ShowMessageBox(this, mkInformation, Translate(QStringLiteral("Az adatok sikeresen mentésre kerültek!")));
