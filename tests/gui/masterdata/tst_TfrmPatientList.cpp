@@ -25,11 +25,11 @@ private:
     // Stored in this order, which is the order of the list until a column is clicked.
     void Fill() {
         TDataAccess& dataAccess = TAppContext::DataAccess();
-        dataAccess.PutPatient(TPatient(QStringLiteral("222222222"), QStringLiteral("348"), QStringLiteral("01"),
+        dataAccess.PutPatient(TPatient(QStringLiteral("222222220"), QStringLiteral("348"), QStringLiteral("01"),
                                        QString(), QStringLiteral("Béla"), 0, TDateTime::FromYmd(1980, 1, 2)));
         dataAccess.PutPatient(TPatient(QStringLiteral("X1"), QStringLiteral("276"), QStringLiteral("02"), QString(),
                                        QStringLiteral("ádám"), 0, TDateTime::FromYmd(1950, 6, 7)));
-        dataAccess.PutPatient(TPatient(QStringLiteral("111111111"), QStringLiteral("040"), QStringLiteral("01"),
+        dataAccess.PutPatient(TPatient(QStringLiteral("111111110"), QStringLiteral("040"), QStringLiteral("01"),
                                        QString(), QStringLiteral("anna"), 1, TDateTime::FromYmd(2001, 3, 4)));
         dataAccess.PutPatient(TPatient(QStringLiteral("333"), QStringLiteral("348"), QStringLiteral("09"), QString(),
                                        QStringLiteral("KISS ÉVA"), 1, TDateTime()));
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(Names(window), (QStringList{"Béla", "ádám", "anna", "KISS ÉVA"}));
         QCOMPARE(ColumnTexts(list, 1), (QStringList{"TAJ szám", "Útlevél", "TAJ szám", "Egyéb"}));
         // Hungarians in groups of three; a foreigner's number as stored, TAJ or not.
-        QCOMPARE(ColumnTexts(list, 2), (QStringList{"222-222-222", "X1", "111111111", "333"}));
+        QCOMPARE(ColumnTexts(list, 2), (QStringList{"222-222-220", "X1", "111111110", "333"}));
         QCOMPARE(ColumnTexts(list, 3), (QStringList{"1980.01.02", "1950.06.07", "2001.03.04", ""}));
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -91,7 +91,7 @@ private slots:
         ClickHeader(list, 3);
         QCOMPARE(Names(window), (QStringList{"anna", "Béla", "ádám", "KISS ÉVA"}));
         ClickHeader(list, 2);
-        QCOMPARE(ColumnTexts(list, 2), (QStringList{"111111111", "222-222-222", "333", "X1"}));
+        QCOMPARE(ColumnTexts(list, 2), (QStringList{"111111110", "222-222-220", "333", "X1"}));
         ClickHeader(list, 1);
         QCOMPARE(ColumnTexts(list, 1), (QStringList{"Egyéb", "TAJ szám", "TAJ szám", "Útlevél"}));
 
@@ -185,11 +185,11 @@ private slots:
         DoubleClickRow(List(window), 0);
         QCOMPARE(handler.Count(), 1);
         // The identity type is TAJ, so the dialog shows the number through the mask.
-        QCOMPARE(shownId, QStringLiteral("111-111-111"));
+        QCOMPARE(shownId, QStringLiteral("111-111-110"));
         QCOMPARE(prompter.Last().Text, QStringLiteral("Az adatok sikeresen mentésre kerültek!"));
         // Reloaded in the store's order with the new name.
         QCOMPARE(Names(window), (QStringList{"Béla", "ádám", "Anna Mária", "KISS ÉVA"}));
-        QCOMPARE(TAppContext::DataAccess().GetPatient(QStringLiteral("111111111"))->Name, QStringLiteral("Anna Mária"));
+        QCOMPARE(TAppContext::DataAccess().GetPatient(QStringLiteral("111111110"))->Name, QStringLiteral("Anna Mária"));
     }
 
     void newPatient() {
