@@ -145,13 +145,6 @@ public:
     void SetDoctorSeal(const TDoctorSeal& seal);
     void DeleteDoctorSeal(const TDoctorSeal& seal);
 
-    // The code tables the patient dialog picks from (in the store's order). They belong with the code-table
-    // queries and move there when those arrive: TDataAccessPatientCodeTables.cpp.
-    std::unique_ptr<TNationality> MapNationalityFromResultset(const QSqlQuery& query);
-    std::unique_ptr<TIdentityType> MapIdentityTypeFromResultset(const QSqlQuery& query);
-    std::unique_ptr<TNationalityList> GetNationalityList();
-    std::unique_ptr<TIdentityTypeList> GetIdentityTypeList();
-
     // ---- Monthly report bookkeeping (TDataAccessReport.cpp) ----
 
     // ---- End of the table families ----
