@@ -136,6 +136,27 @@ public:
     // ---- Delivery notes and prescriptions (TDataAccessDocuments.cpp) ----
 
     // ---- Patients and doctor seals (TDataAccessPatients.cpp) ----
+    // Keys are texts typed by the user. Rows are deleted softly: the Get and Is...Exists operations still see a
+    // deleted row, the lists do not, and Set brings a deleted row back.
+    std::unique_ptr<class TPatient> MapPatientFromResultset(const QSqlQuery& query);
+    // Null when there is no such patient, or when its identity type has no row in IdentityType.
+    std::unique_ptr<class TPatient> GetPatient(const QString& id);
+    // Patients not deleted whose name and identity number contain the filters (either case, accented letters
+    // too); an empty filter matches everything. Rows in the store's order.
+    std::unique_ptr<class TPatientList> GetPatientListFiltered(const QString& nameFilter, const QString& idFilter);
+    bool IsPatientIdExists(const QString& id);
+    void PutPatient(const TPatient& patient);
+    void SetPatient(const TPatient& patient);
+    void DeletePatient(const TPatient& patient);
+
+    std::unique_ptr<class TDoctorSeal> MapDoctorSealFromResultset(const QSqlQuery& query);
+    std::unique_ptr<class TDoctorSeal> GetDoctorSeal(const QString& sealNumber);
+    std::unique_ptr<class TDoctorSealList> GetDoctorSealListFiltered(const QString& nameFilter,
+                                                                     const QString& sealNumberFilter);
+    bool IsSealNumberExists(const QString& sealNumber);
+    void PutDoctorSeal(const TDoctorSeal& seal);
+    void SetDoctorSeal(const TDoctorSeal& seal);
+    void DeleteDoctorSeal(const TDoctorSeal& seal);
 
     // ---- Monthly report bookkeeping (TDataAccessReport.cpp) ----
 
