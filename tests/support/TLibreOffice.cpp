@@ -9,8 +9,7 @@
 namespace {
 // The macro that runs the jobs, kept in the test sources; installed into a private user profile.
 QString MacroSource(const QString& name) {
-    return QDir::cleanPath(qEnvironmentVariable("KALVO_TEST_DATA") + QStringLiteral("/../support/libreoffice/") +
-                           name);
+    return QDir::cleanPath(qEnvironmentVariable("KALVO_TEST_DATA") + QStringLiteral("/../support/libreoffice/") + name);
 }
 } // namespace
 
@@ -41,8 +40,8 @@ bool TLibreOffice::InstallMacro(QString* error) {
     const QString basic = m_home.filePath(QStringLiteral(".config/libreoffice/4/user/basic"));
     QDir().mkpath(basic + QStringLiteral("/Standard"));
     bool copied = true;
-    for (const char* name : {"script.xlc", "dialog.xlc", "Standard/script.xlb", "Standard/dialog.xlb",
-                             "Standard/Kalvo.xba"}) {
+    for (const char* name :
+         {"script.xlc", "dialog.xlc", "Standard/script.xlb", "Standard/dialog.xlb", "Standard/Kalvo.xba"}) {
         const QString target = basic + QLatin1Char('/') + QLatin1String(name);
         QFile::remove(target);
         copied = QFile::copy(MacroSource(QFileInfo(QLatin1String(name)).fileName()), target) && copied;
@@ -55,8 +54,7 @@ QString TLibreOffice::Program() {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-void TLibreOffice::AddJob(const QString& input, const QString& password, const QString& output,
-                          const QString& filter) {
+void TLibreOffice::AddJob(const QString& input, const QString& password, const QString& output, const QString& filter) {
     m_jobs.append({input, password, output, filter});
 }
 

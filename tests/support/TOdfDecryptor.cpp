@@ -83,10 +83,9 @@ QByteArray TOdfDecryptor::Decrypt(const QString& name, const QString& password, 
     unsigned char startKey[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(passwordUtf8.constData()), size_t(passwordUtf8.size()), startKey);
     unsigned char key[32];
-    if (info.KeySize != 32 ||
-        PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(startKey), sizeof(startKey),
-                          reinterpret_cast<const unsigned char*>(info.Salt.constData()), int(info.Salt.size()),
-                          info.IterationCount, EVP_sha1(), 32, key) != 1)
+    if (info.KeySize != 32 || PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(startKey), sizeof(startKey),
+                                                reinterpret_cast<const unsigned char*>(info.Salt.constData()),
+                                                int(info.Salt.size()), info.IterationCount, EVP_sha1(), 32, key) != 1)
         return fail(QStringLiteral("key derivation"));
 
     const QByteArray encrypted = TZipContent(m_fileName).Read(name);

@@ -55,13 +55,15 @@ TXlsxContent::TXlsxContent(const QString& fileName) {
                 styles.name() == QLatin1String("cellStyleXfs"))
                 section = styles.name().toString();
             else if (styles.name() == QLatin1String("numFmt"))
-                formats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                formats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                               a.value(QLatin1String("formatCode")).toString());
             else if (styles.name() == QLatin1String("font") && section == QLatin1String("fonts"))
                 boldFonts.append(false);
             else if (styles.name() == QLatin1String("b") && section == QLatin1String("fonts"))
                 boldFonts.last() = true;
             else if (styles.name() == QLatin1String("xf") && section == QLatin1String("cellXfs"))
-                cellFormats.append({a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("fontId")).toInt()});
+                cellFormats.append(
+                    {a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("fontId")).toInt()});
         } else if (styles.isEndElement() && styles.name() == section) {
             section.clear();
         }
@@ -80,12 +82,14 @@ TXlsxContent::TXlsxContent(const QString& fileName) {
             const QXmlStreamAttributes a = sheet.attributes();
             reference = a.value(QLatin1String("r")).toString();
             cell = TCell();
-            cell.Type = a.hasAttribute(QLatin1String("t")) ? a.value(QLatin1String("t")).toString() : QStringLiteral("n");
+            cell.Type =
+                a.hasAttribute(QLatin1String("t")) ? a.value(QLatin1String("t")).toString() : QStringLiteral("n");
             const int style = a.value(QLatin1String("s")).toInt();
             const QPair<int, int> xf = style < cellFormats.size() ? cellFormats[style] : QPair<int, int>(0, 0);
             cell.NumberFormat = formats.value(xf.first, BuiltInFormat(xf.first));
             cell.Bold = xf.second < boldFonts.size() && boldFonts[xf.second];
-        } else if (sheet.isStartElement() && (sheet.name() == QLatin1String("v") || sheet.name() == QLatin1String("t"))) {
+        } else if (sheet.isStartElement() &&
+                   (sheet.name() == QLatin1String("v") || sheet.name() == QLatin1String("t"))) {
             cell.Value = sheet.readElementText();
             if (cell.Type == QLatin1String("s"))
                 cell.Value = sharedStrings.value(cell.Value.toInt());

@@ -128,8 +128,7 @@ public:
             zip_source_free(source);
             Fail();
         }
-        if (zip_set_file_compression(m_archive, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) !=
-            0)
+        if (zip_set_file_compression(m_archive, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0)
             Fail();
     }
 
@@ -169,7 +168,8 @@ TOdfPackage TOdfPackage::Load(const QString& fileName) {
             package.m_entries.append({name, reader.Read(index), QString()});
     }
     if (manifest.Encrypted)
-        throw EKalvoError(QStringLiteral("A(z) %1 állomány jelszóval védett, nem használható sablonként.").arg(fileName));
+        throw EKalvoError(
+            QStringLiteral("A(z) %1 állomány jelszóval védett, nem használható sablonként.").arg(fileName));
     if (!package.HasEntry(QStringLiteral("content.xml")))
         throw EKalvoError(QStringLiteral("A(z) %1 állományban nincs content.xml.").arg(fileName));
     for (TEntry& entry : package.m_entries)

@@ -29,9 +29,11 @@ QList<TToken> ReadField(QXmlStreamReader& reader, QString& shownText) {
             // A space element inside the shown text stands for its count of spaces.
             if (reader.namespaceUri() == QLatin1String(TOfficeHelper::TextNamespace) &&
                 reader.name() == QLatin1String("s"))
-                shownText += QString(qMax(1, reader.attributes().value(QLatin1String(TOfficeHelper::TextNamespace),
-                                                                       QStringLiteral("c")).toInt()),
-                                     QLatin1Char(' '));
+                shownText +=
+                    QString(qMax(1, reader.attributes()
+                                        .value(QLatin1String(TOfficeHelper::TextNamespace), QStringLiteral("c"))
+                                        .toInt()),
+                            QLatin1Char(' '));
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -129,10 +131,10 @@ void WriteValue(QXmlStreamWriter& writer, const QString& value) {
 } // namespace
 
 bool TOfficeHelper::IsField(QStringView namespaceUri, QStringView name) {
-    static const std::array<QLatin1String, 7> fields = {
-        QLatin1String("text-input"),   QLatin1String("placeholder"),  QLatin1String("user-field-get"),
-        QLatin1String("variable-get"), QLatin1String("variable-set"), QLatin1String("user-defined"),
-        QLatin1String("drop-down")};
+    static const std::array<QLatin1String, 7> fields = {QLatin1String("text-input"),     QLatin1String("placeholder"),
+                                                        QLatin1String("user-field-get"), QLatin1String("variable-get"),
+                                                        QLatin1String("variable-set"),   QLatin1String("user-defined"),
+                                                        QLatin1String("drop-down")};
     if (namespaceUri != QLatin1String(TextNamespace))
         return false;
     return std::any_of(fields.cbegin(), fields.cend(), [name](QLatin1String field) { return name == field; });

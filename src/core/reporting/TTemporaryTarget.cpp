@@ -27,7 +27,8 @@ TTemporaryTarget::TTemporaryTarget(const QString& targetFileName)
                             QStringLiteral(".XXXXXX"));
     reserved.setAutoRemove(false);
     if (!reserved.open())
-        throw EFileError(QStringLiteral("A(z) %1 állomány nem írható: %2").arg(m_targetFileName, reserved.errorString()));
+        throw EFileError(
+            QStringLiteral("A(z) %1 állomány nem írható: %2").arg(m_targetFileName, reserved.errorString()));
     m_temporaryFileName = reserved.fileName();
 }
 

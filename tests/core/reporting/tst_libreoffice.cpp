@@ -84,11 +84,11 @@ void tst_libreoffice::initTestCase() {
         QSKIP("LibreOffice is not installed");
     TLibreOffice office;
 
-    TXlsxWriter::Write(Out(QStringLiteral("sheet.xlsx")), QStringLiteral("Készlet kimutatás"),
-                       {QStringLiteral("Kód"), QStringLiteral("Név"), QStringLiteral("Mennyiség"),
-                        QStringLiteral("Dátum")},
-                       {{TSheetCell::Text(QStringLiteral("010234005")), TSheetCell::Text(QStringLiteral("Ős & <Társa>")),
-                         TSheetCell::Number(1234.6), TSheetCell::Date(TDateTime::FromYmd(2026, 3, 15))}});
+    TXlsxWriter::Write(
+        Out(QStringLiteral("sheet.xlsx")), QStringLiteral("Készlet kimutatás"),
+        {QStringLiteral("Kód"), QStringLiteral("Név"), QStringLiteral("Mennyiség"), QStringLiteral("Dátum")},
+        {{TSheetCell::Text(QStringLiteral("010234005")), TSheetCell::Text(QStringLiteral("Ős & <Társa>")),
+          TSheetCell::Number(1234.6), TSheetCell::Date(TDateTime::FromYmd(2026, 3, 15))}});
     office.AddJob(Out(QStringLiteral("sheet.xlsx")), QString(), Out(QStringLiteral("sheet.fods")),
                   QStringLiteral("OpenDocument Spreadsheet Flat XML"));
 
@@ -96,8 +96,8 @@ void tst_libreoffice::initTestCase() {
                               Out(QStringLiteral("protected.odt")), Password);
     const QString text = QStringLiteral("Text (encoded)");
     office.AddJob(Out(QStringLiteral("protected.odt")), Password, Out(QStringLiteral("right.txt")), text);
-    office.AddJob(Out(QStringLiteral("protected.odt")), QStringLiteral("rossz jelszó"), Out(QStringLiteral("wrong.txt")),
-                  text);
+    office.AddJob(Out(QStringLiteral("protected.odt")), QStringLiteral("rossz jelszó"),
+                  Out(QStringLiteral("wrong.txt")), text);
     office.AddJob(Out(QStringLiteral("protected.odt")), QString(), Out(QStringLiteral("none.txt")), text);
 
     TTemplateDocument::Create(TemplateFile(QStringLiteral("DeliveryForOtherInstitute")), DeliveryValues,
@@ -129,8 +129,8 @@ void tst_libreoffice::protectedDocumentOpensWithThePassword() {
     QVERIFY2(!text.isEmpty(), "the protected document did not open with its password");
     for (const auto& placeholder : DeliveryValues) {
         QVERIFY2(!text.contains(placeholder.first), qPrintable(placeholder.first));
-        for (const QString& line : placeholder.second.split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                                            Qt::SkipEmptyParts))
+        for (const QString& line :
+             placeholder.second.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
             QVERIFY2(text.contains(line), qPrintable(line));
     }
     QVERIFY2(text.contains(QStringLiteral("ÁTADÁS-ÁTVÉTELI JEGYZŐKÖNYV")), qPrintable(text));

@@ -138,8 +138,8 @@ void tst_templatefilling::fillFields_data() {
     const TPlaceholders name = {{QStringLiteral("OrvanName"), QStringLiteral("Első Orvan")}};
     QTest::newRow("one field") << QByteArray("<text:p>Név: " + Input("OrvanName") + "</text:p>") << name
                                << "Név: Első Orvan|" << 1;
-    QTest::newRow("letter case of the field") << QByteArray("<text:p>" + Input("ORVANNAME") + "</text:p>") << name
-                                              << "Első Orvan|" << 1;
+    QTest::newRow("letter case of the field")
+        << QByteArray("<text:p>" + Input("ORVANNAME") + "</text:p>") << name << "Első Orvan|" << 1;
     QTest::newRow("letter case of the placeholder")
         << QByteArray("<text:p>" + Input("OrvanName") + "</text:p>")
         << TPlaceholders{{QStringLiteral("orvanname"), QStringLiteral("X")}} << "X|" << 1;
@@ -151,12 +151,12 @@ void tst_templatefilling::fillFields_data() {
     QTest::newRow("field showing another text stays")
         << QByteArray("<text:p>" + Input("OrvanNameX") + " " + Input("OrvanName") + "</text:p>") << name
         << "OrvanNameX Első Orvan|" << 1;
-    QTest::newRow("plain text with the name is no field") << QByteArray("<text:p>OrvanName</text:p>") << name
-                                                          << "OrvanName|" << 0;
-    QTest::newRow("line breaks kept")
-        << QByteArray("<text:p>" + Input("MedicineList") + "</text:p>")
-        << TPlaceholders{{QStringLiteral("MedicineList"), QStringLiteral("egy\r\nkettő\nhárom\r\n\r\n")}}
-        << "egy\nkettő\nhárom\n\n|" << 1;
+    QTest::newRow("plain text with the name is no field")
+        << QByteArray("<text:p>OrvanName</text:p>") << name << "OrvanName|" << 0;
+    QTest::newRow("line breaks kept") << QByteArray("<text:p>" + Input("MedicineList") + "</text:p>")
+                                      << TPlaceholders{{QStringLiteral("MedicineList"),
+                                                        QStringLiteral("egy\r\nkettő\nhárom\r\n\r\n")}}
+                                      << "egy\nkettő\nhárom\n\n|" << 1;
     QTest::newRow("markup and quotes are text")
         << QByteArray("<text:p>" + Input("DeliveryReason") + "</text:p>")
         << TPlaceholders{{QStringLiteral("DeliveryReason"), QStringLiteral("<b>&amp; \"idéz\" 'x' </text:p>")}}
@@ -177,8 +177,8 @@ void tst_templatefilling::fillFields_data() {
     QTest::newRow("user field") << QByteArray("<text:p><text:user-field-get text:name=\"u\">OrvanName"
                                               "</text:user-field-get></text:p>")
                                 << name << "Első Orvan|" << 1;
-    QTest::newRow("field text around spaces") << QByteArray("<text:p>" + Input(" OrvanName ") + "</text:p>") << name
-                                              << "Első Orvan|" << 1;
+    QTest::newRow("field text around spaces")
+        << QByteArray("<text:p>" + Input(" OrvanName ") + "</text:p>") << name << "Első Orvan|" << 1;
     QTest::newRow("value naming another placeholder is not filled again")
         << QByteArray("<text:p>" + Input("A") + Input("B") + "</text:p>")
         << TPlaceholders{{QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("B"), QStringLiteral("b")}}
@@ -201,8 +201,8 @@ void tst_templatefilling::fillFields() {
 
 void tst_templatefilling::fillFieldsKeepsTheRestOfTheDocument() {
     const QByteArray body = "<text:p text:style-name=\"P1\">Szám: <text:span text:style-name=\"B\">" +
-                            Input("DeliveryNoteNumber") + "</text:span></text:p>" +
-                            "<text:p>" + Input("Unknown") + "</text:p>";
+                            Input("DeliveryNoteNumber") + "</text:span></text:p>" + "<text:p>" + Input("Unknown") +
+                            "</text:p>";
 
     const QByteArray result =
         TOfficeHelper::FillFields(Document(body), {{QStringLiteral("DeliveryNoteNumber"), QStringLiteral("1/2")}});
@@ -301,10 +301,14 @@ void tst_templatefilling::documentIsATextDocument() {
 void tst_templatefilling::badTemplate_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("messagePattern");
-    QTest::newRow("missing") << "missing" << "^A sablon-fájl \\(.*/Nincs\\.ott\\) nem található!$";
-    QTest::newRow("not a zip") << "text" << "nem OpenDocument-állomány";
-    QTest::newRow("no content.xml") << "nocontent" << "nincs content.xml";
-    QTest::newRow("broken content.xml") << "brokenxml" << "XML-tartalma hibás";
+    QTest::newRow("missing") << "missing"
+                             << "^A sablon-fájl \\(.*/Nincs\\.ott\\) nem található!$";
+    QTest::newRow("not a zip") << "text"
+                               << "nem OpenDocument-állomány";
+    QTest::newRow("no content.xml") << "nocontent"
+                                    << "nincs content.xml";
+    QTest::newRow("broken content.xml") << "brokenxml"
+                                        << "XML-tartalma hibás";
 }
 
 void tst_templatefilling::badTemplate() {
@@ -344,8 +348,9 @@ void tst_templatefilling::unwritableDocumentKeepsTheOldOne() {
     // A folder under the document's name cannot be replaced; nothing is left beside it.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Docs/B.odt")));
     QCOMPARE(CreateFailure(templateFile, dir.filePath(QStringLiteral("Docs/B.odt"))), QStringLiteral("file"));
-    QCOMPARE(QDir(dir.filePath(QStringLiteral("Docs"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("B.odt")});
+    QCOMPARE(
+        QDir(dir.filePath(QStringLiteral("Docs"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("B.odt")});
 }
 
 void tst_templatefilling::longListStaysValid() {

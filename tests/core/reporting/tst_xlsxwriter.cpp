@@ -192,7 +192,9 @@ void tst_xlsxwriter::failureLeavesNoFile_data() {
 
     QTest::newRow("missing folder") << "nincs/ilyen" << SheetName << "a"
                                     << "file";
-    QTest::newRow("invalid sheet name") << "" << "Készlet [2026]" << "a"
+    QTest::newRow("invalid sheet name") << ""
+                                        << "Készlet [2026]"
+                                        << "a"
                                         << "content";
     QTest::newRow("sheet name too long") << "" << QString(32, QLatin1Char('x')) << "a"
                                          << "content";
@@ -205,8 +207,8 @@ void tst_xlsxwriter::failureLeavesNoFile() {
     QFETCH(QString, cellText);
     QFETCH(QString, failure);
     QTemporaryDir dir;
-    const QString fileName = QDir(dir.path()).filePath(folder.isEmpty() ? QStringLiteral("out.xlsx")
-                                                                        : folder + QStringLiteral("/out.xlsx"));
+    const QString fileName =
+        QDir(dir.path()).filePath(folder.isEmpty() ? QStringLiteral("out.xlsx") : folder + QStringLiteral("/out.xlsx"));
 
     QCOMPARE(WriteFailure(fileName, sheetName, {{TSheetCell::Text(cellText)}}), failure);
 
