@@ -120,13 +120,22 @@ def meta(title):
             "</office:meta></office:document-meta>")
 
 
+# Signed protocols are opened read-only first (the user can still switch to editing).
+SETTINGS_READ_ONLY = ('<?xml version="1.0" encoding="UTF-8"?>'
+                      '<office:document-settings xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+                      'xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0" '
+                      'xmlns:ooo="http://openoffice.org/2004/office" office:version="1.2"><office:settings>'
+                      '<config:config-item-set config:name="ooo:configuration-settings">'
+                      '<config:config-item config:name="LoadReadonly" config:type="boolean">true</config:config-item>'
+                      "</config:config-item-set></office:settings></office:document-settings>")
+
 MANIFEST = ('<?xml version="1.0" encoding="UTF-8"?>'
             '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">'
             f'<manifest:file-entry manifest:full-path="/" manifest:version="1.2" manifest:media-type="{MIMETYPE}"/>'
             '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
             '<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>'
             '<manifest:file-entry manifest:full-path="meta.xml" manifest:media-type="text/xml"/>'
-            "</manifest:manifest>")
+            "{settings}</manifest:manifest>")
 
 
 def delivery_body(title, subtitle, source_caption, destination_caption, reason_caption, list_caption, statement, roles):
@@ -215,7 +224,7 @@ TEMPLATES = {
 }
 
 
-def write_template(path, title, body, footer):
+def write_template(path, title, body, footer, read_only):
     with zipfile.ZipFile(path, "w") as archive:
         def add(name, data, compress):
             info = zipfile.ZipInfo(name, FIXED_TIME)
@@ -225,14 +234,18 @@ def write_template(path, title, body, footer):
         add("content.xml", content(body), True)
         add("styles.xml", styles(footer), True)
         add("meta.xml", meta(title), True)
-        add("META-INF/manifest.xml", MANIFEST, True)
+        settings_entry = ""
+        if read_only:
+            add("settings.xml", SETTINGS_READ_ONLY, True)
+            settings_entry = '<manifest:file-entry manifest:full-path="settings.xml" manifest:media-type="text/xml"/>'
+        add("META-INF/manifest.xml", MANIFEST.format(settings=settings_entry), True)
 
 
 def main():
     target = Path(sys.argv[1] if len(sys.argv) > 1 else "data/templates")
     target.mkdir(parents=True, exist_ok=True)
     for name, (title, body, footer) in TEMPLATES.items():
-        write_template(target / f"{name}.ott", title, body, footer)
+        write_template(target / f"{name}.ott", title, body, footer, read_only=name.startswith("Delivery"))
 
 
 if __name__ == "__main__":
