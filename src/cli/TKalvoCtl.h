@@ -12,13 +12,8 @@ public:
     int Run(const QStringList& arguments);
 
 private:
-    int Init(const QStringList& arguments);
-    int Settings(const QStringList& arguments);
     int Usage(int exitCode);
-    // The administrator's new password: KALVO_PASSWORD, or asked twice on the terminal.
-    QString AskNewPassword();
 
     QTextStream& m_out;
     QTextStream& m_err;
-    QString m_iniFile;
 };

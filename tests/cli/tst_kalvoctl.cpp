@@ -20,12 +20,16 @@ class tst_KalvoCtl : public QObject {
         QString err;
     };
 
-    Result Run(const QStringList& arguments, const QString& password = QString(), const QByteArray& input = {}) {
+    Result Run(const QStringList& arguments, const QString& password = QString(), const QByteArray& input = {},
+               const QString& newPassword = QString()) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("KALVO_PASSWORD"));
+        env.remove(QStringLiteral("KALVO_NEW_PASSWORD"));
         if (!password.isNull())
             env.insert(QStringLiteral("KALVO_PASSWORD"), password);
+        if (!newPassword.isNull())
+            env.insert(QStringLiteral("KALVO_NEW_PASSWORD"), newPassword);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(KALVOCTL_PATH), arguments);
@@ -61,7 +65,112 @@ class tst_KalvoCtl : public QObject {
         return hash;
     }
 
+    // A data folder made by init, with an ini file pointing at it; returns the ini file.
+    QString NewDataFolder(const QString& name, const QString& adminPassword) {
+        const QString data = m_dir.filePath(name);
+        const QString ini = m_dir.filePath(name + QStringLiteral(".ini"));
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the ini file");
+        file.write("[Application]\nData=" + data.toUtf8() + "\nPasswordExpirationInterval=30\n");
+        file.close();
+        if (Run({QStringLiteral("--ini"), ini, QStringLiteral("init")}, adminPassword).exitCode != 0)
+            qFatal("init failed");
+        return ini;
+    }
+
+    static void ExecIn(const QString& databaseFile, const QString& statement) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("exec"));
+            db.setDatabaseName(databaseFile);
+            if (!db.open() || !QSqlQuery(db).exec(statement))
+                qFatal("statement failed");
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("exec"));
+    }
+
 private slots:
+    // A new data folder's administrator must change the expired first password; passwd does it headless.
+    void passwdSetsANewPasswordAfterTheLogin() {
+        const QString ini = NewDataFolder(QStringLiteral("passwd"), QStringLiteral("Első1"));
+        const QString db = m_dir.filePath(QStringLiteral("passwd/Kalvo.db"));
+        const QStringList passwd{QStringLiteral("--ini"), ini, QStringLiteral("--user"), QStringLiteral("Admin"),
+                                 QStringLiteral("passwd")};
+        const Result r = Run(passwd, QStringLiteral("Első1"), {}, QStringLiteral("Második2"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("lejárata")), qPrintable(r.out));
+        QVERIFY(TPasswordHash::Verify(StoredAdminHash(db), QStringLiteral("Második2")));
+        // The old password no longer logs in.
+        const Result old = Run(passwd, QStringLiteral("Első1"), {}, QStringLiteral("Harmadik3"));
+        QCOMPARE(old.exitCode, 1);
+        QVERIFY2(old.err.contains(QStringLiteral("Azonosítási hiba!")), qPrintable(old.err));
+        // Asked on the terminal: the new one twice.
+        const Result asked = Run(passwd, QStringLiteral("Második2"), "Negyedik4\nNegyedik4\n");
+        QCOMPARE(asked.exitCode, 0);
+        QVERIFY(TPasswordHash::Verify(StoredAdminHash(db), QStringLiteral("Negyedik4")));
+    }
+
+    // Every refusal is one Hungarian line on standard error and exit code 1; nothing is changed.
+    void passwdRefusals_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no user") << QStringList{} << "Első1"
+                                 << "Második2"
+                                 << ""
+                                 << "--user";
+        QTest::newRow("wrong password") << QStringList{"--user", "Admin"} << "rossz"
+                                        << "Második2"
+                                        << ""
+                                        << "Azonosítási hiba!";
+        QTest::newRow("name in other case") << QStringList{"--user", "admin"} << "Első1"
+                                            << "Második2"
+                                            << ""
+                                            << "Azonosítási hiba!";
+        QTest::newRow("deleted") << QStringList{"--user", "Admin"} << "Első1"
+                                 << "Második2"
+                                 << "update Users set IsDeleted = 1"
+                                 << "Azonosítási hiba!";
+        QTest::newRow("suspended") << QStringList{"--user", "Admin"} << "Első1"
+                                   << "Második2"
+                                   << "update Users set IsClosedLogin = 1"
+                                   << "le van tiltva";
+        QTest::newRow("too short") << QStringList{"--user", "Admin"} << "Első1"
+                                   << "ab"
+                                   << ""
+                                   << "túl rövid";
+        QTest::newRow("not storable") << QStringList{"--user", "Admin"} << "Első1"
+                                      << "jó☃jelszó"
+                                      << ""
+                                      << "nem tud tárolni: ☃";
+        QTest::newRow("missing ini") << QStringList{"--ini", "/nincs/ilyen.ini", "--user", "Admin"} << "Első1"
+                                     << "Második2"
+                                     << ""
+                                     << "nem létezik";
+    }
+    void passwdRefusals() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, password);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        const QString name = QStringLiteral("refuse-%1").arg(QString(QTest::currentDataTag()).replace(' ', '-'));
+        const QString ini = NewDataFolder(name, QStringLiteral("Első1"));
+        const QString db = m_dir.filePath(name + QStringLiteral("/Kalvo.db"));
+        if (!setup.isEmpty())
+            ExecIn(db, setup);
+        const QString hashBefore = StoredAdminHash(db);
+        QStringList arguments = options.contains(QStringLiteral("--ini")) ? QStringList() : QStringList{"--ini", ini};
+        arguments << options << QStringLiteral("passwd");
+        const Result r = Run(arguments, password, {}, newPassword);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith(QLatin1String("Hiba: ")) && r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QCOMPARE(StoredAdminHash(db), hashBefore);
+    }
+
     void settingsPrintsEffectiveValues() {
         const QString ini = WriteIni("[Application]\nSystemLanguage=ENG\nPasswordExpirationInterval=0x1E\n"
                                      "InitialAdminPassword=titok\n[UpdateServices]\nAutoCheckUpdates=-1\n");
@@ -140,6 +249,8 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << 0 << "init";
         QTest::newRow("init help") << QStringList{"init", "--help"} << 0 << "KALVO_PASSWORD";
         QTest::newRow("settings help") << QStringList{"settings", "--help"} << 0 << "Kulcs<TAB>";
+        QTest::newRow("passwd help") << QStringList{"passwd", "--help"} << 0 << "KALVO_NEW_PASSWORD";
+        QTest::newRow("unreadable ini") << QStringList{"--ini", "/", "settings"} << 1 << "nem olvasható";
     }
     void usageErrorsAndHelp() {
         QFETCH(QStringList, arguments);

@@ -32,3 +32,11 @@ public:
     using EKalvoError::EKalvoError;
     QString ClassName() const override { return QStringLiteral("EFileError"); }
 };
+
+// No user matches the given name and password; also a refused login (suspended user, expired password where
+// it cannot be changed). The message says which, in Hungarian.
+class EAuthenticationError : public EKalvoError {
+public:
+    using EKalvoError::EKalvoError;
+    QString ClassName() const override { return QStringLiteral("AuthenticationErrorException"); }
+};

@@ -4,6 +4,7 @@
 #include "core/base/TDateTime.h"
 #include "core/base/TLogArg.h"
 #include "core/base/TLogHelper.h"
+#include "core/business/TNameValueItemList.h"
 #include "core/persistence/TDatabaseCreator.h"
 #include "core/persistence/TSqlStatement.h"
 
@@ -19,6 +20,7 @@
 class TClock;
 class TSettings;
 class TUser;
+class TUserList;
 class TClientMessageItem;
 class TClientMessageList;
 
@@ -81,8 +83,36 @@ public:
     void AddClientMessage(const QString& messageType, const QString& language, const QString& componentText);
     std::unique_ptr<TClientMessageList> LoadClientMessageList();
 
-    // Users: the insert that a new data folder needs for its administrator.
+    // Users.
+    std::unique_ptr<TUser> MapUserFromResultset(const QSqlQuery& query);
+    // The non-deleted user of that login name (as typed: no trimming, no case change) whose stored password
+    // matches, or null. On success, in one transaction: LastLoginDate := now, and a legacy MD5 digest is
+    // replaced by an Argon2id hash of the same password. A suspended user (IsClosedLogin) is returned as found,
+    // nothing stamped: refusing it is the caller's part.
+    std::unique_ptr<TUser> Login(const QString& loginName, const QString& password);
+    // Non-deleted users whose Name and LoginName contain the filters, letter case ignored; empty: no filter.
+    std::unique_ptr<TUserList> GetUserListFiltered(const QString& nameFilter, const QString& loginNameFilter);
+    // The non-deleted user whose LoginName equals the argument without regard to case; null when none.
+    std::unique_ptr<TUser> GetUserByLoginName(const QString& loginName);
+    // The user of that Id (deleted or not); null when none.
+    std::unique_ptr<TUser> GetUser(int32_t id);
+    void SetUserPassword(int32_t userId, const QString& passwordHash, TDateTime passwordExpired);
+    void SetUser(const TUser& user);
+    void SetUserLastLogin(const TUser& user);
     void PutUser(const TUser& user);
+    void DeleteUser(const TUser& user);
+    // Suspends (true) or re-admits (false) the user's logins; audit columns stamped.
+    void SetUserClosedLogin(int32_t userId, bool isClosedLogin);
+
+    // Code tables (read only), in the store's order.
+    std::unique_ptr<TCountryCodeList> GetCountryCodeList();
+    std::unique_ptr<TNationalityList> GetNationalityList();
+    std::unique_ptr<TIdentityTypeList> GetIdentityTypeList();
+    std::unique_ptr<TTransactionTypeList> GetTransactionTypeList();
+    std::unique_ptr<TCountryCode> MapCountryCodeFromResultset(const QSqlQuery& query);
+    std::unique_ptr<TNationality> MapNationalityFromResultset(const QSqlQuery& query);
+    std::unique_ptr<TIdentityType> MapIdentityTypeFromResultset(const QSqlQuery& query);
+    std::unique_ptr<TTransactionType> MapTransactionTypeFromResultset(const QSqlQuery& query);
 
     // ---- Institution settings (TDataAccessSettings.cpp) ----
 

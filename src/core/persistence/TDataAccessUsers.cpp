@@ -1,26 +1,222 @@
+#include "core/base/TClock.h"
+#include "core/base/TPasswordHash.h"
+#include "core/business/TUserList.h"
 #include "core/persistence/TDataAccess.h"
 
-#include "core/business/TUser.h"
+namespace {
+const QString kUserColumns = QStringLiteral("Name, LoginName, PasswordHash, PasswordExpired, Created, LastLoginDate, "
+                                            "IsClosedLogin, Rights, LastModifier, LastModified");
+
+template <class TItem> std::unique_ptr<TItem> MapCode(const QSqlQuery& query, const char* code, const char* name) {
+    return std::make_unique<TItem>(TDataAccess::FieldText(query, code), TDataAccess::FieldText(query, name));
+}
+} // namespace
+
+std::unique_ptr<TUser> TDataAccess::MapUserFromResultset(const QSqlQuery& query) {
+    TTraceScope trace(TraceClass, "MapUserFromResultset", ResultsetArgs());
+    auto user = std::make_unique<TUser>(FieldInt(query, "Id"), FieldText(query, "Name"), FieldText(query, "LoginName"),
+                                        FieldText(query, "PasswordHash"), FieldDateTime(query, "PasswordExpired"),
+                                        FieldDateTime(query, "Created"), FieldDateTime(query, "LastLoginDate"),
+                                        FieldBool(query, "IsClosedLogin"), FieldInt(query, "Rights"));
+    trace.Result(user);
+    return user;
+}
+
+std::unique_ptr<TUser> TDataAccess::Login(const QString& loginName, const QString& password) {
+    TTraceScope trace(TraceClass, "Login", {loginName, TLogArg::Secret()});
+    // Stored hashes are salted: the password is checked here, not in the statement.
+    auto candidates = ReadList<TUserList, TUser>("GetLoginCandidates", {loginName},
+                                                 TSqlStatement(QStringLiteral("select * \n"
+                                                                              "from Users\n"
+                                                                              "where LoginName = :LoginName\n"
+                                                                              "  and IsDeleted = False\n"
+                                                                              "order by Id"))
+                                                     .Bind(QStringLiteral(":LoginName"), loginName),
+                                                 &TDataAccess::MapUserFromResultset);
+    std::unique_ptr<TUser> user;
+    for (int i = 0; i < candidates->Count() && !user; ++i) {
+        if (TPasswordHash::Verify(candidates->GetItem(i)->PasswordHash, password))
+            user = std::make_unique<TUser>(*candidates->GetItem(i));
+    }
+    // A suspended user is refused by the caller: such an attempt is not a login and stamps nothing.
+    if (user && !user->IsClosedLogin) {
+        user->LastLoginDate = m_clock->Now();
+        const bool rehash = TPasswordHash::IsLegacyDigest(user->PasswordHash);
+        const QString newHash = rehash ? TPasswordHash::HashForStorage(password) : QString();
+        InTransaction([&] {
+            SetUserLastLogin(*user);
+            if (rehash) {
+                Write("ReplaceLegacyPasswordHash", {user->Id, TLogArg::Secret()},
+                      TSqlStatement(QStringLiteral("update Users\n"
+                                                   "set\n"
+                                                   "  PasswordHash = :PasswordHash\n"
+                                                   "where Id = :Id"))
+                          .Bind(QStringLiteral(":PasswordHash"), newHash)
+                          .Bind(QStringLiteral(":Id"), user->Id));
+                user->PasswordHash = newHash;
+            }
+        });
+    }
+    trace.Result(user);
+    return user;
+}
+
+std::unique_ptr<TUserList> TDataAccess::GetUserListFiltered(const QString& nameFilter, const QString& loginNameFilter) {
+    return ReadList<TUserList, TUser>(
+        "GetUserListFiltered", {nameFilter, loginNameFilter},
+        TSqlStatement(QStringLiteral("select *\nfrom Users\nwhere IsDeleted = False"))
+            .AddContainsFilter(QStringLiteral("Name"), QStringLiteral("Name"), nameFilter, true)
+            .AddContainsFilter(QStringLiteral("LoginName"), QStringLiteral("LoginName"), loginNameFilter, true),
+        &TDataAccess::MapUserFromResultset);
+}
+
+std::unique_ptr<TUser> TDataAccess::GetUserByLoginName(const QString& loginName) {
+    return ReadOne<TUser>("GetUserByLoginName", {loginName},
+                          TSqlStatement(QStringLiteral("select *\n"
+                                                       "from Users\n"
+                                                       "where upper(LoginName) = upper(:LoginName)\n"
+                                                       "  and IsDeleted = False\n"
+                                                       "order by Id"))
+                              .Bind(QStringLiteral(":LoginName"), loginName),
+                          &TDataAccess::MapUserFromResultset);
+}
+
+std::unique_ptr<TUser> TDataAccess::GetUser(int32_t id) {
+    return ReadOne<TUser>(
+        "GetUser", {id},
+        TSqlStatement(QStringLiteral("select *\nfrom Users\nwhere Id = :Id")).Bind(QStringLiteral(":Id"), id),
+        &TDataAccess::MapUserFromResultset);
+}
+
+void TDataAccess::SetUserPassword(int32_t userId, const QString& passwordHash, TDateTime passwordExpired) {
+    Write("SetUserPassword", {userId, TLogArg::Secret(), passwordExpired},
+          TSqlStatement(QStringLiteral("update Users\n"
+                                       "set\n"
+                                       "  PasswordHash = :PasswordHash,\n"
+                                       "  PasswordExpired = :PasswordExpired\n"
+                                       "where Id = :Id"))
+              .Bind(QStringLiteral(":PasswordHash"), passwordHash)
+              .Bind(QStringLiteral(":PasswordExpired"), DateTimeValue(passwordExpired))
+              .Bind(QStringLiteral(":Id"), userId));
+}
+
+void TDataAccess::SetUser(const TUser& user) {
+    Write("SetUser", {&user},
+          TSqlStatement(QStringLiteral("update Users\n"
+                                       "set\n"
+                                       "  Name = :Name,\n"
+                                       "  LoginName = :LoginName,\n"
+                                       "  PasswordHash = :PasswordHash,\n"
+                                       "  PasswordExpired = :PasswordExpired,\n"
+                                       "  Created = :Created,\n"
+                                       "  LastLoginDate = :LastLoginDate,\n"
+                                       "  IsClosedLogin = :IsClosedLogin,\n"
+                                       "  Rights = :Rights,\n"
+                                       "  LastModifier = :LastModifier,\n"
+                                       "  LastModified = :LastModified\n"
+                                       "where Id = :Id"))
+              .Bind(QStringLiteral(":Name"), user.Name)
+              .Bind(QStringLiteral(":LoginName"), user.LoginName)
+              .Bind(QStringLiteral(":PasswordHash"), user.PasswordHash)
+              .Bind(QStringLiteral(":PasswordExpired"), DateTimeValue(user.PasswordExpired))
+              .Bind(QStringLiteral(":Created"), DateTimeValue(user.Created))
+              .Bind(QStringLiteral(":LastLoginDate"), DateTimeValue(user.LastLoginDate))
+              .Bind(QStringLiteral(":IsClosedLogin"), user.IsClosedLogin)
+              .Bind(QStringLiteral(":Rights"), user.Rights)
+              .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+              .Bind(QStringLiteral(":LastModified"), NowValue())
+              .Bind(QStringLiteral(":Id"), user.Id));
+}
+
+void TDataAccess::SetUserLastLogin(const TUser& user) {
+    Write("SetUserLastLogin", {&user},
+          TSqlStatement(QStringLiteral("update Users\n"
+                                       "set\n"
+                                       "  LastLoginDate = :LastLoginDate\n"
+                                       "where Id = :Id"))
+              .Bind(QStringLiteral(":LastLoginDate"), DateTimeValue(user.LastLoginDate))
+              .Bind(QStringLiteral(":Id"), user.Id));
+}
 
 void TDataAccess::PutUser(const TUser& user) {
-    Write(
-        "PutUser", {&user},
-        TSqlStatement(
-            QStringLiteral("insert into Users\n"
-                           "  (Name, LoginName, PasswordHash, PasswordExpired, Created, LastLoginDate, IsClosedLogin,\n"
-                           "   Rights, LastModifier, LastModified, IsDeleted)\n"
-                           "values\n"
-                           "  (:Name, :LoginName, :PasswordHash, :PasswordExpired, :Created, :LastLoginDate,\n"
-                           "   :IsClosedLogin, :Rights, :LastModifier, :LastModified, :IsDeleted)"))
-            .Bind(QStringLiteral(":Name"), user.Name)
-            .Bind(QStringLiteral(":LoginName"), user.LoginName)
-            .Bind(QStringLiteral(":PasswordHash"), user.PasswordHash)
-            .Bind(QStringLiteral(":PasswordExpired"), DateTimeValue(user.PasswordExpired))
-            .Bind(QStringLiteral(":Created"), DateTimeValue(user.Created))
-            .Bind(QStringLiteral(":LastLoginDate"), DateTimeValue(user.LastLoginDate))
-            .Bind(QStringLiteral(":IsClosedLogin"), user.IsClosedLogin)
-            .Bind(QStringLiteral(":Rights"), user.Rights)
-            .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
-            .Bind(QStringLiteral(":LastModified"), NowValue())
-            .Bind(QStringLiteral(":IsDeleted"), false));
+    Write("PutUser", {&user},
+          TSqlStatement(
+              QStringLiteral("insert into Users\n"
+                             "  (%1, IsDeleted)\n"
+                             "values\n"
+                             "  (:Name, :LoginName, :PasswordHash, :PasswordExpired, :Created, :LastLoginDate,\n"
+                             "   :IsClosedLogin, :Rights, :LastModifier, :LastModified, :IsDeleted)")
+                  .arg(kUserColumns))
+              .Bind(QStringLiteral(":Name"), user.Name)
+              .Bind(QStringLiteral(":LoginName"), user.LoginName)
+              .Bind(QStringLiteral(":PasswordHash"), user.PasswordHash)
+              .Bind(QStringLiteral(":PasswordExpired"), DateTimeValue(user.PasswordExpired))
+              .Bind(QStringLiteral(":Created"), DateTimeValue(user.Created))
+              .Bind(QStringLiteral(":LastLoginDate"), DateTimeValue(user.LastLoginDate))
+              .Bind(QStringLiteral(":IsClosedLogin"), user.IsClosedLogin)
+              .Bind(QStringLiteral(":Rights"), user.Rights)
+              .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+              .Bind(QStringLiteral(":LastModified"), NowValue())
+              .Bind(QStringLiteral(":IsDeleted"), false));
+}
+
+void TDataAccess::DeleteUser(const TUser& user) {
+    Write("DeleteUser", {&user},
+          TSqlStatement(QStringLiteral("update Users \n"
+                                       "set\n"
+                                       "  IsDeleted = :IsDeleted\n"
+                                       "where Id = :Id"))
+              .Bind(QStringLiteral(":IsDeleted"), true)
+              .Bind(QStringLiteral(":Id"), user.Id));
+}
+
+void TDataAccess::SetUserClosedLogin(int32_t userId, bool isClosedLogin) {
+    Write("SetUserClosedLogin", {userId, isClosedLogin},
+          TSqlStatement(QStringLiteral("update Users\n"
+                                       "set\n"
+                                       "  IsClosedLogin = :IsClosedLogin,\n"
+                                       "  LastModifier = :LastModifier,\n"
+                                       "  LastModified = :LastModified\n"
+                                       "where Id = :Id"))
+              .Bind(QStringLiteral(":IsClosedLogin"), isClosedLogin)
+              .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+              .Bind(QStringLiteral(":LastModified"), NowValue())
+              .Bind(QStringLiteral(":Id"), userId));
+}
+
+std::unique_ptr<TCountryCodeList> TDataAccess::GetCountryCodeList() {
+    return ReadList<TCountryCodeList, TCountryCode>("GetCountryCodeList", {},
+                                                    TSqlStatement(QStringLiteral("select * \nfrom MEGYEK")),
+                                                    &TDataAccess::MapCountryCodeFromResultset);
+}
+
+std::unique_ptr<TNationalityList> TDataAccess::GetNationalityList() {
+    return ReadList<TNationalityList, TNationality>("GetNationalityList", {},
+                                                    TSqlStatement(QStringLiteral("select * \nfrom ORSZAG")),
+                                                    &TDataAccess::MapNationalityFromResultset);
+}
+
+std::unique_ptr<TIdentityTypeList> TDataAccess::GetIdentityTypeList() {
+    return ReadList<TIdentityTypeList, TIdentityType>("GetIdentityTypeList", {},
+                                                      TSqlStatement(QStringLiteral("select * \nfrom IdentityType")),
+                                                      &TDataAccess::MapIdentityTypeFromResultset);
+}
+
+std::unique_ptr<TTransactionTypeList> TDataAccess::GetTransactionTypeList() {
+    return ReadList<TTransactionTypeList, TTransactionType>(
+        "GetTransactionTypeList", {}, TSqlStatement(QStringLiteral("select * \nfrom TransactionType")),
+        &TDataAccess::MapTransactionTypeFromResultset);
+}
+
+std::unique_ptr<TCountryCode> TDataAccess::MapCountryCodeFromResultset(const QSqlQuery& query) {
+    return MapCode<TCountryCode>(query, "MEGYEKOD", "MEGYENEV");
+}
+std::unique_ptr<TNationality> TDataAccess::MapNationalityFromResultset(const QSqlQuery& query) {
+    return MapCode<TNationality>(query, "KOD", "NEV");
+}
+std::unique_ptr<TIdentityType> TDataAccess::MapIdentityTypeFromResultset(const QSqlQuery& query) {
+    return MapCode<TIdentityType>(query, "Id", "Name");
+}
+std::unique_ptr<TTransactionType> TDataAccess::MapTransactionTypeFromResultset(const QSqlQuery& query) {
+    return MapCode<TTransactionType>(query, "Id", "Name");
 }

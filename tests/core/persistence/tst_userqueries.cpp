@@ -1,9 +1,12 @@
 #include "TLogCapture.h"
 #include "TTestDatabase.h"
+#include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
-#include "core/business/TUser.h"
+#include "core/base/TPasswordHash.h"
+#include "core/business/TUserList.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TLoginService.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -22,7 +25,121 @@ private:
                      RightStockHandling | RightReports);
     }
 
+    static TUser UserWith(const QString& name, const QString& loginName, const QString& hash) {
+        return TUser(TUser::UndefinedId(), name, loginName, hash, TDateTime::FromYmd(2030, 1, 1), TDateTime(),
+                     TDateTime(), false, 0);
+    }
+
+    static QString StoredHash(TTestDatabase& db, const QString& loginName) {
+        QSqlQuery query =
+            db.DataAccess().Prepare(QStringLiteral("select PasswordHash from Users where LoginName = :L"));
+        query.bindValue(QStringLiteral(":L"), loginName);
+        TDataAccess::Execute(query);
+        return query.next() ? query.value(0).toString() : QString();
+    }
+
+    static QString LoginError(TTestDatabase& db, const QString& loginName, const QString& password) {
+        try {
+            TLoginService(db.DataAccess(), db.DataAccess().Clock()).Authenticate(loginName, password);
+        } catch (const EAuthenticationError& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+
 private slots:
+    // A stored MD5 digest still logs in and is replaced by an Argon2id hash at that login, together with
+    // LastLoginDate; the next login goes through the new hash.
+    void legacyDigestIsReplacedAtLogin() {
+        TTestDatabase db;
+        db.DataAccess().PutUser(UserWith(QStringLiteral("Régi Róza"), QStringLiteral("regi"),
+                                         TPasswordHash::HashPassword(QStringLiteral("őszi1"))));
+        std::unique_ptr<TUser> user = db.DataAccess().Login(QStringLiteral("regi"), QStringLiteral("őszi1"));
+        QVERIFY(user);
+        QCOMPARE(user->LastLoginDate, m_now);
+        const QString stored = StoredHash(db, QStringLiteral("regi"));
+        QVERIFY2(stored.startsWith(QLatin1String("$argon2id$")), qPrintable(stored));
+        QCOMPARE(user->PasswordHash, stored);
+        QVERIFY(db.DataAccess().Login(QStringLiteral("regi"), QStringLiteral("őszi1")));
+        QVERIFY(!db.DataAccess().Login(QStringLiteral("regi"), QStringLiteral("oszi1")));
+        QSqlQuery query =
+            db.DataAccess().Prepare(QStringLiteral("select LastLoginDate from Users where LoginName = 'regi'"));
+        TDataAccess::Execute(query);
+        QVERIFY(query.next());
+        QCOMPARE(TDataAccess::FieldDateTime(query, "LastLoginDate"), m_now);
+    }
+
+    // Wrong name, wrong password and a deleted user look the same; a suspended user is told so and its
+    // LastLoginDate stays untouched.
+    void refusedLogins() {
+        TTestDatabase db;
+        const QString hash = TPasswordHash::HashForStorage(QStringLiteral("jelszo1"));
+        db.DataAccess().PutUser(UserWith(QStringLiteral("Törölt Tamás"), QStringLiteral("torolt"), hash));
+        TUser suspended = UserWith(QStringLiteral("Tiltott Tibor"), QStringLiteral("tiltott"), hash);
+        suspended.IsClosedLogin = true;
+        db.DataAccess().PutUser(suspended);
+        db.DataAccess().DeleteUser(*db.DataAccess().GetUserByLoginName(QStringLiteral("torolt")));
+
+        QCOMPARE(LoginError(db, QStringLiteral("nincsilyen"), QStringLiteral("jelszo1")),
+                 TLoginService::AuthenticationFailedText);
+        QCOMPARE(LoginError(db, QStringLiteral("tiltott"), QStringLiteral("rossz")),
+                 TLoginService::AuthenticationFailedText);
+        QCOMPARE(LoginError(db, QStringLiteral("torolt"), QStringLiteral("jelszo1")),
+                 TLoginService::AuthenticationFailedText);
+        QCOMPARE(LoginError(db, QStringLiteral("TILTOTT"), QStringLiteral("jelszo1")),
+                 TLoginService::AuthenticationFailedText);
+        QCOMPARE(LoginError(db, QStringLiteral("tiltott"), QStringLiteral("jelszo1")), TLoginService::SuspendedText);
+        QVERIFY(db.DataAccess().GetUserByLoginName(QStringLiteral("tiltott"))->LastLoginDate.IsZero());
+        db.DataAccess().SetUserClosedLogin(db.DataAccess().GetUserByLoginName(QStringLiteral("tiltott"))->Id, false);
+        QCOMPARE(LoginError(db, QStringLiteral("tiltott"), QStringLiteral("jelszo1")), QString());
+    }
+
+    // Filters are bound, upper-cased with the Unicode rules and taken literally.
+    void userListFilters_data() {
+        QTest::addColumn<QString>("nameFilter");
+        QTest::addColumn<QString>("loginFilter");
+        QTest::addColumn<QStringList>("logins");
+        QTest::newRow("none") << ""
+                              << "" << QStringList{"Admin", "keva", "nagy_a", "ossz"};
+        QTest::newRow("accented lower case") << "éva"
+                                             << "" << QStringList{"keva"};
+        QTest::newRow("ő finds Ő") << "ősz"
+                                   << "" << QStringList{"ossz"};
+        QTest::newRow("underscore is literal") << ""
+                                               << "y_" << QStringList{"nagy_a"};
+        QTest::newRow("percent is literal") << "%"
+                                            << "" << QStringList{};
+        QTest::newRow("quote is harmless") << "' or 1=1 --"
+                                           << "" << QStringList{};
+        QTest::newRow("both") << "a"
+                              << "KE" << QStringList{"keva"};
+    }
+    void userListFilters() {
+        QFETCH(QString, nameFilter);
+        QFETCH(QString, loginFilter);
+        QFETCH(QStringList, logins);
+        TTestDatabase db;
+        db.DataAccess().PutUser(NewUser());
+        db.DataAccess().PutUser(UserWith(QStringLiteral("Nagy Anna"), QStringLiteral("nagy_a"), QString()));
+        db.DataAccess().PutUser(UserWith(QStringLiteral("ŐSZ ÖDÖN"), QStringLiteral("ossz"), QString()));
+        db.DataAccess().PutUser(UserWith(QStringLiteral("Törölt"), QStringLiteral("nagyXa"), QString()));
+        db.DataAccess().DeleteUser(*db.DataAccess().GetUserByLoginName(QStringLiteral("nagyXa")));
+        std::unique_ptr<TUserList> list = db.DataAccess().GetUserListFiltered(nameFilter, loginFilter);
+        QStringList found;
+        for (int i = 0; i < list->Count(); ++i)
+            found << list->GetItem(i)->LoginName;
+        QCOMPARE(found, logins);
+    }
+
+    void userByLoginNameIgnoresCaseOnly() {
+        TTestDatabase db;
+        db.DataAccess().PutUser(NewUser());
+        QVERIFY(!db.DataAccess().GetUserByLoginName(QStringLiteral("kev")));
+        std::unique_ptr<TUser> user = db.DataAccess().GetUserByLoginName(QStringLiteral("KEVA"));
+        QVERIFY(user);
+        QCOMPARE(user->Name, QStringLiteral("Kiss Éva"));
+    }
+
     void init() { TAppContext::SetClock(std::make_unique<TFixedClock>(m_now)); }
     void cleanup() { TAppContext::Reset(); }
 

@@ -1,0 +1,124 @@
+#include "TCtlContext.h"
+
+#include "core/base/EKalvoError.h"
+#include "core/base/TClock.h"
+#include "core/base/TSettings.h"
+#include "core/business/TUser.h"
+#include "core/business/TUserRights.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/services/TAppContext.h"
+#include "core/services/TClientMessage.h"
+#include "core/services/TLoginService.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+// One line from standard input, without echo when it is a terminal.
+QString ReadSecretLine() {
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios silent = saved;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    // One stream for the whole run: a second one would miss what the first has already buffered.
+    static QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputc('\n', stderr);
+    }
+    return line;
+}
+
+} // namespace
+
+TCtlContext::TCtlContext(QTextStream& out, QTextStream& err, QString iniFile, bool iniNamed, QString userName)
+    : m_out(out), m_err(err), m_iniFile(std::move(iniFile)), m_iniNamed(iniNamed), m_userName(std::move(userName)) {}
+
+TCtlContext::~TCtlContext() {
+    TAppContext::Reset();
+}
+
+TSettings& TCtlContext::Settings() {
+    if (!TAppContext::HasSettings()) {
+        if (m_iniNamed) {
+            const QFileInfo info(m_iniFile);
+            QFile file(m_iniFile);
+            if (!info.exists())
+                throw EKalvoError(QStringLiteral("A beállítófájl nem létezik: %1").arg(m_iniFile));
+            if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+                throw EKalvoError(QStringLiteral("A beállítófájl nem olvasható: %1").arg(m_iniFile));
+        }
+        TAppContext::SetSettings(std::make_unique<TSettings>(m_iniFile, QFileInfo(m_iniFile).absolutePath()));
+    }
+    return TAppContext::Settings();
+}
+
+TUser& TCtlContext::Login(int32_t requiredRight, bool allowExpired) {
+    if (m_userName.isEmpty())
+        throw EKalvoError(QStringLiteral("A parancshoz bejelentkezés szükséges: adja meg a felhasználót a --user "
+                                         "NÉV kapcsolóval (a jelszót a KALVO_PASSWORD változóból vagy a terminálról "
+                                         "veszi)!"));
+    TSettings& settings = Settings();
+    if (!TAppContext::HasDataAccess())
+        TAppContext::SetDataAccess(std::make_unique<TDataAccess>(settings, TAppContext::SharedClock()));
+    TDataAccess& dataAccess = TAppContext::DataAccess();
+    // Fails here with the data folder's own message before a password is asked for nothing.
+    dataAccess.Connection();
+    if (!TAppContext::HasClientMessage())
+        TAppContext::SetClientMessage(std::make_unique<TClientMessage>(dataAccess, settings.SystemLanguage()));
+
+    const QString password = ReadSecret("KALVO_PASSWORD", QStringLiteral("%1 jelszava: ").arg(m_userName));
+    TLoginService login(dataAccess, TAppContext::Clock());
+    const std::unique_ptr<TUser> user = login.Authenticate(m_userName, password);
+    if (!allowExpired && login.IsPasswordExpired(*user))
+        throw EAuthenticationError(TLoginService::ExpiredText);
+    if (requiredRight != 0 && !user->HasRight(requiredRight))
+        throw EKalvoError(QStringLiteral("A(z) %1 felhasználónak nincs jogosultsága ehhez a művelethez (szükséges jog: "
+                                         "%2)!")
+                              .arg(user->LoginName, UserRightCaption(requiredRight)));
+    TAppContext::SetCurrentUser(user.get());
+    m_loggedIn = true;
+    return const_cast<TUser&>(*TAppContext::CurrentUser());
+}
+
+TDataAccess& TCtlContext::DataAccess() {
+    if (!m_loggedIn)
+        throw EKalvoError(QStringLiteral("Nincs bejelentkezett felhasználó!"));
+    return TAppContext::DataAccess();
+}
+
+QString TCtlContext::ReadSecret(const char* environmentVariable, const QString& prompt) {
+    if (qEnvironmentVariableIsSet(environmentVariable))
+        return qEnvironmentVariable(environmentVariable);
+    m_err << prompt << Qt::flush;
+    return ReadSecretLine();
+}
+
+int TCtlContext::Parse(QCommandLineParser& parser, const QString& commandName, const QStringList& arguments,
+                       int maxPositional) {
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Ez a súgó."));
+    parser.addOption(help);
+    if (!parser.parse(QStringList{QStringLiteral("kalvoctl ") + commandName} + arguments)) {
+        m_err << parser.errorText() << '\n';
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        m_out << parser.helpText();
+        return 0;
+    }
+    if (parser.positionalArguments().size() > maxPositional) {
+        m_err << QStringLiteral("Fölösleges argumentum: %1\n")
+                     .arg(parser.positionalArguments().mid(maxPositional).join(QLatin1Char(' ')));
+        return 2;
+    }
+    return -1;
+}

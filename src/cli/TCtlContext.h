@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdint>
+#include <memory>
+
+class QCommandLineParser;
+class TDataAccess;
+class TSettings;
+class TUser;
+
+// What every kalvoctl subcommand works with: the output streams, the settings file, and the login of the
+// --user with the rights the windows ask for. The settings, the data access and the current user are also
+// installed into TAppContext, as the program does.
+class TCtlContext {
+public:
+    TCtlContext(QTextStream& out, QTextStream& err, QString iniFile, bool iniNamed, QString userName);
+    ~TCtlContext();
+    TCtlContext(const TCtlContext&) = delete;
+    TCtlContext& operator=(const TCtlContext&) = delete;
+
+    QTextStream& Out() { return m_out; }
+    QTextStream& Err() { return m_err; }
+    const QString& IniFile() const { return m_iniFile; }
+
+    // The settings of the ini file. A file named with --ini that does not exist or cannot be read raises
+    // EKalvoError; the default file beside the program may be missing (defaults apply).
+    TSettings& Settings();
+    // Opens the data folder and logs in the --user: password from KALVO_PASSWORD or asked on the terminal.
+    // Refuses (EAuthenticationError / EKalvoError, Hungarian) a missing --user, a wrong password, a deleted or
+    // suspended user, an expired password unless allowExpired, and a user without the required right (0: none).
+    TUser& Login(int32_t requiredRight, bool allowExpired = false);
+    // The data access of the logged-in session.
+    TDataAccess& DataAccess();
+
+    // A secret: the environment variable when set, otherwise asked on the terminal without echo.
+    QString ReadSecret(const char* environmentVariable, const QString& prompt);
+    // Parses a subcommand's options (adds --help). Returns -1 to go on, or the exit code: 0 after printing the
+    // help, 2 after a usage error printed on standard error.
+    int Parse(QCommandLineParser& parser, const QString& commandName, const QStringList& arguments,
+              int maxPositional = 0);
+
+private:
+    QTextStream& m_out;
+    QTextStream& m_err;
+    QString m_iniFile;
+    bool m_iniNamed;
+    QString m_userName;
+    bool m_loggedIn = false;
+};

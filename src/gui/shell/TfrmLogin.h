@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class TUser;
+
+namespace Ui {
+class TfrmLogin;
+}
+
+// The login dialog: a user name and a password checked against the users of the data folder.
+class TfrmLogin : public QDialog {
+    Q_OBJECT
+
+public:
+    // While a debugger is attached the fields are prefilled with "Admin" and the development password.
+    explicit TfrmLogin(QWidget* owner, bool debuggerAttached);
+    ~TfrmLogin() override;
+
+    // Shows the dialog modally. OK stores a copy of the user found as the current user and returns true;
+    // Cancel leaves the current user as it was and returns false.
+    static bool LoginUser(QWidget* owner);
+
+    // True when both fields hold text (blanks count); otherwise the message lists what is missing.
+    bool Validate(QString& message) const;
+    // The OK button: checks the fields and the login; the dialog stays open after a failure.
+    void Login();
+
+    const TUser* User() const { return m_user.get(); }
+
+private:
+    std::unique_ptr<Ui::TfrmLogin> m_ui;
+    std::unique_ptr<TUser> m_user;
+};
