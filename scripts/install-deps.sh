@@ -7,10 +7,16 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format ccache
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
     liblog4cxx-dev libsodium-dev libsqlite3-dev
-    mdbtools mdbtools-dev libxlsxwriter-dev libshp-dev libzip-dev
+    mdbtools mdbtools-dev libxlsxwriter-dev libshp-dev libzip-dev zlib1g-dev libssl-dev
     iso-codes fonts-dejavu-core locales
     xvfb xauth imagemagick
 )
+
+# LibreOffice opens what the office outputs write, in tests that skip when it is absent. About 340 MB, so
+# only on request: KALVO_WITH_LIBREOFFICE=1 scripts/install-deps.sh
+if [ "${KALVO_WITH_LIBREOFFICE:-0}" = "1" ]; then
+    PACKAGES+=(libreoffice-writer-nogui libreoffice-calc-nogui)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

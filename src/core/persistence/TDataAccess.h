@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,8 @@ class TUser;
 class TUserList;
 class TClientMessageItem;
 class TClientMessageList;
+class TKalvoSettings;
+class IMaintenanceProgress;
 
 // The single gateway between the business objects and the database of the data folder
 // (one SQLite file, Kalvo.db, in DataPath). Implemented in one .cpp file per table family.
@@ -115,6 +118,16 @@ public:
     std::unique_ptr<TTransactionType> MapTransactionTypeFromResultset(const QSqlQuery& query);
 
     // ---- Institution settings (TDataAccessSettings.cpp) ----
+    // The one settings row (KalvoSetting). Created is written by the insert and never read back.
+    std::unique_ptr<TKalvoSettings> MapKalvoSettingFromResultset(const QSqlQuery& query);
+    // The first row, or null while there is none.
+    std::unique_ptr<TKalvoSettings> GetKalvoSetting();
+    bool IsKalvoSettingExists();
+    // Inserts the row with its identifying codes and workstation identity; the opening stock date stays empty.
+    void PutKalvoSetting(const TKalvoSettings& settings);
+    // Updates what may change after the first save: dealer code and address, indication, name and opening stock
+    // date. County code, partner code and workstation identity keep their stored values.
+    void SetKalvoSetting(const TKalvoSettings& settings);
 
     // ---- Medicines and the catalogue import (TDataAccessMedicines.cpp) ----
     // Table TTT. Elaborated names keep the forward declarations inside this section.
@@ -144,10 +157,39 @@ public:
     // ---- Delivery notes and prescriptions (TDataAccessDocuments.cpp) ----
 
     // ---- Patients and doctor seals (TDataAccessPatients.cpp) ----
+    // Keys are texts typed by the user. Rows are deleted softly: the Get and Is...Exists operations still see a
+    // deleted row, the lists do not, and Set brings a deleted row back.
+    std::unique_ptr<class TPatient> MapPatientFromResultset(const QSqlQuery& query);
+    // Null when there is no such patient, or when its identity type has no row in IdentityType.
+    std::unique_ptr<class TPatient> GetPatient(const QString& id);
+    // Patients not deleted whose name and identity number contain the filters (either case, accented letters
+    // too); an empty filter matches everything. Rows in the store's order.
+    std::unique_ptr<class TPatientList> GetPatientListFiltered(const QString& nameFilter, const QString& idFilter);
+    bool IsPatientIdExists(const QString& id);
+    void PutPatient(const TPatient& patient);
+    void SetPatient(const TPatient& patient);
+    void DeletePatient(const TPatient& patient);
+
+    std::unique_ptr<class TDoctorSeal> MapDoctorSealFromResultset(const QSqlQuery& query);
+    std::unique_ptr<class TDoctorSeal> GetDoctorSeal(const QString& sealNumber);
+    std::unique_ptr<class TDoctorSealList> GetDoctorSealListFiltered(const QString& nameFilter,
+                                                                     const QString& sealNumberFilter);
+    bool IsSealNumberExists(const QString& sealNumber);
+    void PutDoctorSeal(const TDoctorSeal& seal);
+    void SetDoctorSeal(const TDoctorSeal& seal);
+    void DeleteDoctorSeal(const TDoctorSeal& seal);
 
     // ---- Monthly report bookkeeping (TDataAccessReport.cpp) ----
 
     // ---- End of the table families ----
+
+    // ---- Maintenance (TDataAccessMaintenance.cpp) ----
+    // Clears the list and fills it with the names of the tables of the database, in the catalogue's order.
+    void GetTableNames(QStringList& list);
+    // Rebuilds every index of every table, table by table, each in an exclusive transaction, reporting
+    // (count, position from 1, table name) before each table. A table another connection holds locked ends the
+    // run there with EDatabaseError; the tables before it stay rebuilt.
+    void ReindexTables(IMaintenanceProgress& progress);
 
     // Reading helpers of the mapping companions: a NULL column reads as 0, empty text or the zero date.
     static int32_t FieldInt(const QSqlQuery& query, const char* column);

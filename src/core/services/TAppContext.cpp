@@ -6,6 +6,7 @@
 #include "core/business/TUser.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TKalvoSettingsService.h"
 
 namespace {
 struct Services {
@@ -14,6 +15,7 @@ struct Services {
     std::unique_ptr<TClientMessage> clientMessage;
     std::shared_ptr<TClock> clock = std::make_shared<TClock>();
     std::unique_ptr<TUser> currentUser;
+    std::unique_ptr<TKalvoSettingsService> kalvoSettingsService;
 };
 
 Services& Instance() {
@@ -46,6 +48,12 @@ std::shared_ptr<const TClock> TAppContext::SharedClock() {
 const TUser* TAppContext::CurrentUser() {
     return Instance().currentUser.get();
 }
+TKalvoSettingsService& TAppContext::KalvoSettingsService() {
+    Services& s = Instance();
+    if (!s.kalvoSettingsService)
+        s.kalvoSettingsService = std::make_unique<TKalvoSettingsService>(DataAccess());
+    return *s.kalvoSettingsService;
+}
 
 bool TAppContext::HasSettings() {
     return Instance().settings != nullptr;
@@ -62,6 +70,7 @@ void TAppContext::SetSettings(std::unique_ptr<TSettings> settings) {
 }
 void TAppContext::SetDataAccess(std::unique_ptr<TDataAccess> dataAccess) {
     Services& s = Instance();
+    s.kalvoSettingsService.reset();
     s.dataAccess = std::move(dataAccess);
     if (s.dataAccess) {
         s.dataAccess->SetClock(s.clock);
@@ -88,6 +97,7 @@ void TAppContext::Reset() {
     Services& s = Instance();
     s.currentUser.reset();
     s.clientMessage.reset();
+    s.kalvoSettingsService.reset();
     s.dataAccess.reset();
     s.settings.reset();
     s.clock = std::make_shared<TClock>();

@@ -7,6 +7,7 @@ class TDataAccess;
 class TClientMessage;
 class TUser;
 class TClock;
+class TKalvoSettingsService;
 
 // The process-wide services: settings, data access, translation, current user and clock.
 // The program sets them up once at start; each test sets up its own. Only the windows, the start-up and the
@@ -23,6 +24,9 @@ public:
     static std::shared_ptr<const TClock> SharedClock();
     // The logged-in user; null before the first login.
     static const TUser* CurrentUser();
+    // The institution settings cache of the run, on the current data access; made at first use and dropped
+    // with the data access it reads.
+    static TKalvoSettingsService& KalvoSettingsService();
 
     static bool HasSettings();
     static bool HasDataAccess();

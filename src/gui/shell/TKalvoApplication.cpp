@@ -8,6 +8,8 @@
 #include "gui/common/TMessageDialogs.h"
 #include "gui/shell/TfrmMain.h"
 
+#include <QTimer>
+
 // The start and the end of the program trace under the main window's names: in the log they are the
 // creation and destruction of the main window.
 
@@ -34,7 +36,14 @@ bool TKalvoApplication::Start(const std::function<void()>& initApplication) {
     try {
         initApplication();
         m_mainWindow = std::make_unique<TfrmMain>();
+        // A cancelled login or first-run step ends the program without a word.
+        if (!m_mainWindow->FormCreate()) {
+            m_mainWindow.reset();
+            return false;
+        }
         m_mainWindow->showMaximized();
+        // The start-up checks run once the window is on screen and the event loop runs.
+        QTimer::singleShot(0, m_mainWindow.get(), &TfrmMain::WMApplicationStarted);
         return true;
     } catch (...) {
         message = ExceptionMessage(std::current_exception());

@@ -19,9 +19,10 @@ public:
     // database connection and the translation service, and stores them as the process-wide services.
     static void InitApplication();
 
-    // Runs initApplication, then creates the main window and shows it maximised. A failure is logged
-    // as "TfrmMain.FormCreate: <message>" and shown in the error dialog; the result is then false and
-    // the program must end without entering the event loop.
+    // Runs initApplication, then creates the main window, runs its start-up steps (login, first-run check)
+    // and shows it maximised; the post-show checks follow from the event loop. A failure is logged as
+    // "TfrmMain.FormCreate: <message>" and shown in the error dialog; a cancelled step ends silently. In both
+    // cases the result is false and the program must end without entering the event loop.
     bool Start(const std::function<void()>& initApplication = InitApplication);
     // Frees the main window and the process-wide services.
     void Finish();

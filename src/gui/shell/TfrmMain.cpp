@@ -4,11 +4,22 @@
 #include "core/base/KalvoVersion.h"
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
+#include "core/business/TPasswordRules.h"
 #include "core/business/TUser.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TClientMessage.h"
+#include "gui/common/TMessageDialogs.h"
+#include "gui/shell/TfrmLogin.h"
+#include "gui/shell/TfrmSetPassword.h"
+#include "gui/shell/TfrmUserList.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -24,11 +35,34 @@ QLabel* AddPanel(QStatusBar* statusBar, const char* name, int width) {
     }
     return panel;
 }
+
+// The right that enables each guarded action; the others are always enabled.
+const QList<std::pair<const char*, int32_t>>& ActionRights() {
+    static const QList<std::pair<const char*, int32_t>> rights{
+        {"aiUserAdmin", RightUserAdmin},
+        {"aiPatientAdmin", RightPatientAdmin},
+        {"aiDoctorSealAdmin", RightDoctorSealAdmin},
+        {"aiStockItemAdmin", RightStockHandling},
+        {"aiStockIncomeWithDeliveryNote", RightStockHandling},
+        {"aiStockIncomeFromOtherOrvan", RightStockHandling},
+        {"aiStockOutgoingForOtherInstitute", RightStockHandling},
+        {"aiStockOutgoingForOtherOrvan", RightStockHandling},
+        {"aiPrescriptionNew", RightPrescriptionHandling},
+        {"aiMedicineReport", RightPrescriptionHandling},
+        {"aiPrescriptionReport", RightReportCreation},
+        {"aiMaintenance", RightUserAdmin},
+        {"aiShowReportError", RightReportCreation},
+    };
+    return rights;
+}
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmMain>()) {
     TTraceScope trace("TfrmMain", "Create", {parent});
     m_ui->setupUi(this);
+    CreateActions();
+    CreateMenus();
+    CreateTiles();
 
     // The hint panel takes whatever width the other three leave.
     m_lblHint = AddPanel(m_ui->sbMain, "lblHint", 0);
@@ -53,6 +87,159 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique
 
 TfrmMain::~TfrmMain() = default;
 
+QAction* TfrmMain::AddAction(const char* name, const QString& caption, const QString& hint,
+                             void (TfrmMain::*handler)()) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setStatusTip(hint.isEmpty() ? caption : hint);
+    action->setToolTip(action->statusTip());
+    connect(action, &QAction::triggered, this, handler);
+    m_actions.insert(QLatin1String(name), action);
+    return action;
+}
+
+void TfrmMain::CreateActions() {
+    AddAction("aiExit", QStringLiteral("Kilépés"), {}, &TfrmMain::aiExitExecute);
+    AddAction("aiUserAdmin", QStringLiteral("Felhasználók listája"), {}, &TfrmMain::aiUserAdminExecute);
+    AddAction("aiSetPassword", QStringLiteral("Jelszó beállítás"), {}, &TfrmMain::aiSetPasswordExecute);
+    AddAction("aiSwitchUser", QStringLiteral("Felhasználó váltás"), {}, &TfrmMain::aiSwitchUserExecute);
+    AddAction("aiPatientAdmin", QStringLiteral("Páciensek listája"), {}, &TfrmMain::aiPatientAdminExecute);
+    AddAction("aiDoctorSealAdmin", QStringLiteral("Orvospecsétek listája"), {}, &TfrmMain::aiDoctorSealAdminExecute);
+    AddAction("aiStockItemAdmin", QStringLiteral("Készletkezelés"), {}, &TfrmMain::aiStockItemAdminExecute);
+    AddAction("aiStockIncomeOpenerSupply", QStringLiteral("Nyitókészlet"), {},
+              &TfrmMain::aiStockIncomeOpenerSupplyExecute);
+    AddAction("aiStockIncomeWithDeliveryNote", QStringLiteral("Bevételezés szállítólevéllel"), {},
+              &TfrmMain::aiStockIncomeWithDeliveryNoteExecute);
+    AddAction("aiStockIncomeFromOtherOrvan", QStringLiteral("Bevételezés más felhasználó Orvantól"), {},
+              &TfrmMain::aiStockIncomeFromOtherOrvanExecute);
+    AddAction("aiStockOutgoingForOtherInstitute", QStringLiteral("Átadás más egészségügyi intézménynek"), {},
+              &TfrmMain::aiStockOutgoingForOtherInstituteExecute);
+    AddAction("aiStockOutgoingForOtherOrvan", QStringLiteral("Átadás felhasználó Orvannak"), {},
+              &TfrmMain::aiStockOutgoingForOtherOrvanExecute);
+    AddAction("aiStockWithdraw", QStringLiteral("Selejtezés"), {}, &TfrmMain::aiStockWithdrawExecute);
+    AddAction("aiPrescriptionNew", QStringLiteral("Vénybeváltás"), {}, &TfrmMain::aiPrescriptionNewExecute);
+    AddAction("aiSettings", QStringLiteral("Alapadatok"), {}, &TfrmMain::aiSettingsExecute);
+    AddAction("aiMedicineReport", QStringLiteral("Készlet kimutatás"), {}, &TfrmMain::aiMedicineReportExecute);
+    AddAction("aiPrescriptionReport", QStringLiteral("Jelentés készítése"), QStringLiteral("Havi jelentés készítése"),
+              &TfrmMain::aiPrescriptionReportExecute);
+    AddAction("aiMaintenance", QStringLiteral("Karbantartási feladatok"), {}, &TfrmMain::aiMaintenanceExecute);
+    AddAction("aiShowReportError", QStringLiteral("Vényjelentés hibalista"), {}, &TfrmMain::aiShowReportErrorExecute);
+    AddAction("aiMedicineImport", QStringLiteral("TESSEL gyógyszertörzs importálása"), {},
+              &TfrmMain::aiMedicineImportExecute);
+    AddAction("aiCheckForUpdates", QStringLiteral("Alkalmazás-frissítés ellenőrzése"), {},
+              &TfrmMain::aiCheckForUpdatesExecute);
+}
+
+void TfrmMain::CreateMenus() {
+    // Each menu with its actions in order; an empty name is a separator line.
+    const QList<std::pair<QString, QStringList>> menus{
+        {QStringLiteral("Törzsadatok"), {"aiPatientAdmin", "aiDoctorSealAdmin", "aiMedicineImport"}},
+        {QStringLiteral("Készletkezelés"),
+         {"aiStockIncomeOpenerSupply", "", "aiPrescriptionNew", "", "aiStockIncomeWithDeliveryNote",
+          "aiStockIncomeFromOtherOrvan", "", "aiStockOutgoingForOtherInstitute", "aiStockOutgoingForOtherOrvan", "",
+          "aiStockWithdraw", "", "aiStockItemAdmin"}},
+        {QStringLiteral("Kimutatások"), {"aiMedicineReport", "", "aiPrescriptionReport", "aiShowReportError"}},
+        {QStringLiteral("Adminisztráció"),
+         {"aiSettings", "aiSetPassword", "", "aiUserAdmin", "aiMaintenance", "aiCheckForUpdates", "", "aiSwitchUser"}},
+    };
+    for (const auto& [title, names] : menus) {
+        QMenu* menu = m_ui->mmMain->addMenu(title);
+        for (const QString& name : names) {
+            if (name.isEmpty())
+                menu->addSeparator();
+            else
+                menu->addAction(m_actions.value(name));
+        }
+    }
+    m_ui->mmMain->addAction(m_actions.value(QStringLiteral("aiExit")));
+}
+
+void TfrmMain::CreateTiles() {
+    const struct {
+        QFrame* shape;
+        QLabel* picture;
+        QLabel* label;
+        const char* action;
+        QStyle::StandardPixmap icon;
+    } tiles[] = {
+        {m_ui->shStock, m_ui->imgStock, m_ui->lbStock, "aiStockItemAdmin", QStyle::SP_DriveHDIcon},
+        {m_ui->shPrescription, m_ui->Image1, m_ui->lblMainMessage, "aiPrescriptionNew",
+         QStyle::SP_FileDialogDetailedView},
+        {m_ui->shPatient, m_ui->imgMain, m_ui->Label2, "aiPatientAdmin", QStyle::SP_DirHomeIcon},
+        {m_ui->shDoctorSeal, m_ui->Image3, m_ui->Label3, "aiDoctorSealAdmin", QStyle::SP_FileDialogContentsView},
+    };
+    for (const auto& tile : tiles) {
+        tile.picture->setPixmap(style()->standardIcon(tile.icon).pixmap(64, 64));
+        for (QObject* part : {static_cast<QObject*>(tile.shape), static_cast<QObject*>(tile.picture),
+                              static_cast<QObject*>(tile.label)}) {
+            m_tileActions.insert(part, m_actions.value(QLatin1String(tile.action)));
+            part->installEventFilter(this);
+        }
+    }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // A released mouse button over a tile runs its action, and only an enabled one.
+    if (event->type() == QEvent::MouseButtonRelease && m_tileActions.contains(watched)) {
+        QAction* action = m_tileActions.value(watched);
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()) && action->isEnabled())
+            action->trigger();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmMain::FormCreate() {
+    TTraceScope trace("TfrmMain", "FormCreate");
+    if (!Login() || !CheckSettings())
+        return false;
+    SetRights();
+    ShowCurrentUser();
+    CheckPasswordExpired();
+    return true;
+}
+
+bool TfrmMain::Login() {
+    TTraceScope trace("TfrmMain", "Login");
+    const bool ok = TfrmLogin::LoginUser(this);
+    trace.Result(ok);
+    return ok;
+}
+
+bool TfrmMain::CheckSettings() {
+    TTraceScope trace("TfrmMain", "CheckSettings");
+    return true;
+}
+
+void TfrmMain::SetRights() {
+    TTraceScope trace("TfrmMain", "SetRights");
+    const TUser* user = TAppContext::CurrentUser();
+    for (const auto& [name, right] : ActionRights())
+        m_actions.value(QLatin1String(name))->setEnabled(user != nullptr && user->HasRight(right));
+}
+
+void TfrmMain::CheckPasswordExpired() {
+    const TUser* user = TAppContext::CurrentUser();
+    if (user != nullptr && TPasswordRules::IsExpired(user->PasswordExpired, TAppContext::Clock().Today())) {
+        const TUser copy = *user;
+        TfrmSetPassword::SetPassword(this, copy);
+    }
+}
+
+void TfrmMain::SwitchUser() {
+    TTraceScope trace("TfrmMain", "SwitchUser");
+    if (!Login())
+        return;
+    SetRights();
+    ShowCurrentUser();
+    CheckPasswordExpired();
+}
+
+void TfrmMain::WMApplicationStarted() {
+    TTraceScope trace("TfrmMain", "WMApplicationStarted");
+}
+
 void TfrmMain::ShowCurrentUser() {
     const TUser* user = TAppContext::CurrentUser();
     m_lblUser->setText(QStringLiteral("Bejelentkezve: ") + (user != nullptr ? user->Name : QString()));
@@ -73,4 +260,95 @@ bool TfrmMain::event(QEvent* event) {
 // Not traced: it runs every second.
 void TfrmMain::tmWatchTimer() {
     m_lblClock->setText(TAppContext::Clock().Now().ToDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));
+}
+
+void TfrmMain::NotYetAvailable(const QString& caption) {
+    ShowMessageBox(this, mkInformation,
+                   QStringLiteral("A(z) „%1” funkció ebben a változatban még nem érhető el.").arg(caption));
+}
+
+void TfrmMain::aiExitExecute() {
+    close();
+}
+
+void TfrmMain::aiUserAdminExecute() {
+    if (TfrmUserList::ShowUserList(this))
+        SetRights();
+    ShowCurrentUser();
+}
+
+void TfrmMain::aiSetPasswordExecute() {
+    TfrmSetPassword::SetPassword(this);
+}
+
+void TfrmMain::aiSwitchUserExecute() {
+    SwitchUser();
+}
+
+void TfrmMain::aiPatientAdminExecute() {
+    NotYetAvailable(QStringLiteral("Páciensek listája"));
+}
+
+void TfrmMain::aiDoctorSealAdminExecute() {
+    NotYetAvailable(QStringLiteral("Orvospecsétek listája"));
+}
+
+void TfrmMain::aiStockItemAdminExecute() {
+    NotYetAvailable(QStringLiteral("Készletkezelés"));
+}
+
+void TfrmMain::aiStockIncomeOpenerSupplyExecute() {
+    NotYetAvailable(QStringLiteral("Nyitókészlet"));
+}
+
+void TfrmMain::aiStockIncomeWithDeliveryNoteExecute() {
+    NotYetAvailable(QStringLiteral("Bevételezés szállítólevéllel"));
+}
+
+void TfrmMain::aiStockIncomeFromOtherOrvanExecute() {
+    NotYetAvailable(QStringLiteral("Bevételezés más felhasználó Orvantól"));
+}
+
+void TfrmMain::aiStockOutgoingForOtherInstituteExecute() {
+    NotYetAvailable(QStringLiteral("Átadás más egészségügyi intézménynek"));
+}
+
+void TfrmMain::aiStockOutgoingForOtherOrvanExecute() {
+    NotYetAvailable(QStringLiteral("Átadás felhasználó Orvannak"));
+}
+
+void TfrmMain::aiStockWithdrawExecute() {
+    NotYetAvailable(QStringLiteral("Selejtezés"));
+}
+
+void TfrmMain::aiPrescriptionNewExecute() {
+    NotYetAvailable(QStringLiteral("Vénybeváltás"));
+}
+
+void TfrmMain::aiSettingsExecute() {
+    NotYetAvailable(QStringLiteral("Alapadatok"));
+}
+
+void TfrmMain::aiMedicineReportExecute() {
+    NotYetAvailable(QStringLiteral("Készlet kimutatás"));
+}
+
+void TfrmMain::aiPrescriptionReportExecute() {
+    NotYetAvailable(QStringLiteral("Jelentés készítése"));
+}
+
+void TfrmMain::aiMaintenanceExecute() {
+    NotYetAvailable(QStringLiteral("Karbantartási feladatok"));
+}
+
+void TfrmMain::aiShowReportErrorExecute() {
+    NotYetAvailable(QStringLiteral("Vényjelentés hibalista"));
+}
+
+void TfrmMain::aiMedicineImportExecute() {
+    NotYetAvailable(QStringLiteral("TESSEL gyógyszertörzs importálása"));
+}
+
+void TfrmMain::aiCheckForUpdatesExecute() {
+    NotYetAvailable(QStringLiteral("Alkalmazás-frissítés ellenőrzése"));
 }

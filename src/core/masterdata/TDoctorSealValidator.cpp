@@ -1,0 +1,15 @@
+#include "core/masterdata/TDoctorSealValidator.h"
+
+#include "core/base/TUiUtils.h"
+
+QStringList TDoctorSealValidator::FieldMessages(const QString& name, const QString& sealNumber) {
+    QStringList messages;
+    if (name.trimmed().isEmpty())
+        messages << QString::fromUtf8(MsgNoName);
+    const QString trimmedNumber = sealNumber.trimmed();
+    if (trimmedNumber.isEmpty())
+        messages << QString::fromUtf8(MsgNoSealNumber);
+    else if (!IsFloatText(trimmedNumber))
+        messages << QString::fromUtf8(MsgBadSealNumber);
+    return messages;
+}

@@ -1,0 +1,42 @@
+#include "gui/reporting/TSpreadsheetExport.h"
+
+#include "core/base/EKalvoError.h"
+#include "core/base/TLogHelper.h"
+#include "core/base/TUiUtils.h"
+#include "core/reporting/TXlsxWriter.h"
+#include "core/services/TClientMessage.h"
+#include "gui/common/THourglass.h"
+#include "gui/common/TMessageDialogs.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+bool TSpreadsheetExport::Export(QWidget* owner, const QString& sheetName, const QStringList& headers,
+                                const QList<TSheetRow>& rows) {
+    TTraceScope trace("TSpreadsheetExport", "Export", {sheetName, int(rows.size())});
+    QString fileName = Prompter().SaveFileName(owner, QStringLiteral("Mentés másként"), QString::fromUtf8(FileFilter));
+    if (fileName.isEmpty())
+        return trace.Result(false);
+    // A name typed without extension gets the spreadsheet's one, as the save dialog would add it.
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QLatin1Char('.') + QLatin1String(DefaultSuffix);
+
+    try {
+        THourglass hourglass;
+        TXlsxWriter::Write(fileName, sheetName, headers, rows);
+    } catch (const EFileError& e) {
+        // The spreadsheet program of old could not be started; now it is the file that cannot be written.
+        DisplayError(owner,
+                     Translate(QStringLiteral("Az Excel alkalmazást nem sikerült elindítani!\n(nem érhető "
+                                              "el/nincs telepítve)")),
+                     e.Message());
+        return trace.Result(false);
+    } catch (...) {
+        DisplayError(owner,
+                     Translate(QStringLiteral("Hiba történt a jelentés Excel alkalmazásba való szerkesztése közben!")),
+                     ExceptionMessage(std::current_exception()));
+        return trace.Result(false);
+    }
+    ShowMessageBox(owner, mkInformation, QStringLiteral("Az Excel export sikeresen elkészült."));
+    return trace.Result(true);
+}

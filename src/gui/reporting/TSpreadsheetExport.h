@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/reporting/TSheetCell.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The spreadsheet export the list windows share: asks for the target file, writes the sheet (.xlsx) and tells
+// the user how it went. The caller gives the sheet name, the header texts and the rows in the list's order.
+class TSpreadsheetExport {
+public:
+    TSpreadsheetExport() = delete;
+
+    static constexpr const char* FileFilter = "Excel állomány (*.xlsx);;Összes állomány (*)";
+    static constexpr const char* DefaultSuffix = "xlsx";
+
+    // True when the file was written; false when the user cancelled or the export failed (the error shown).
+    static bool Export(QWidget* owner, const QString& sheetName, const QStringList& headers,
+                       const QList<TSheetRow>& rows);
+};

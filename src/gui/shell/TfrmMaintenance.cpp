@@ -1,0 +1,65 @@
+#include "gui/shell/TfrmMaintenance.h"
+#include "ui_TfrmMaintenance.h"
+
+#include "core/base/TLogHelper.h"
+#include "core/base/TUiUtils.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/services/TAppContext.h"
+#include "gui/common/THourglass.h"
+#include "gui/common/TMessageDialogs.h"
+
+#include <QStyle>
+
+namespace {
+constexpr const char* TraceClass = "TfrmMaintenance";
+}
+
+bool TfrmMaintenance::ShowMaintenance(QWidget* owner) {
+    TTraceScope trace(TraceClass, "ShowMaintenance", {owner});
+    TfrmMaintenance dialog(owner, TAppContext::DataAccess());
+    return trace.Result(dialog.exec() == QDialog::Accepted);
+}
+
+TfrmMaintenance::TfrmMaintenance(QWidget* owner, TDataAccess& dataAccess)
+    : QDialog(owner), m_ui(std::make_unique<Ui::TfrmMaintenance>()), m_dataAccess(dataAccess) {
+    TTraceScope trace(TraceClass, "Create", {owner});
+    m_ui->setupUi(this);
+    // A title without window buttons: only Start and Cancel end the dialog.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_ui->pnlHeader->setBackgroundRole(QPalette::Base);
+    const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+    m_ui->imgHeader->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload, nullptr, this).pixmap(iconSize));
+    m_ui->lbProgress->setVisible(false);
+    m_ui->pbProgress->setVisible(false);
+    connect(m_ui->bbOK, &QPushButton::clicked, this, &TfrmMaintenance::bbOKClick);
+}
+
+TfrmMaintenance::~TfrmMaintenance() = default;
+
+void TfrmMaintenance::ShowProgress(int32_t count, int32_t position, const QString& text) {
+    m_ui->pbProgress->setMaximum(count);
+    m_ui->pbProgress->setValue(position);
+    m_ui->lbProgress->setText(text);
+    repaint();
+}
+
+void TfrmMaintenance::bbOKClick() {
+    TTraceScope trace(TraceClass, "bbOKClick", {static_cast<QObject*>(m_ui->bbOK)});
+    m_ui->bbOK->setEnabled(false);
+    m_ui->bbCancel->setEnabled(false);
+    try {
+        THourglass hourglass;
+        m_ui->lbProgress->setVisible(true);
+        m_ui->pbProgress->setVisible(true);
+        m_ui->lbIndicatorReindex->setText(QStringLiteral(">"));
+        m_ui->lbTaskReindex->setText(QStringLiteral("Táblaindexek karbantartása..."));
+        repaint();
+        m_dataAccess.ReindexTables(*this);
+        m_ui->lbIndicatorReindex->setText(QStringLiteral("•"));
+        repaint();
+    } catch (...) {
+        DisplayError(this, QStringLiteral("Hiba történt a karbantartási feladatok végrehajtása közben!"),
+                     ExceptionMessage(std::current_exception()));
+    }
+    accept();
+}

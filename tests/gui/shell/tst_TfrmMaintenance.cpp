@@ -1,0 +1,175 @@
+#include "TRecordingPrompter.h"
+#include "TTestDatabase.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/services/TAppContext.h"
+#include "gui/shell/TfrmMaintenance.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+template <class T> T* Find(QWidget& dialog, const char* name) {
+    T* widget = dialog.findChild<T*>(QLatin1String(name));
+    if (widget == nullptr)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+// What the user sees at each step of the run.
+struct TSeenStep {
+    QString Progress;
+    int Value;
+    int Maximum;
+    bool Visible;
+    QString Indicator;
+};
+
+class TWatchedMaintenance : public TfrmMaintenance {
+public:
+    using TfrmMaintenance::TfrmMaintenance;
+    void ShowProgress(int32_t count, int32_t position, const QString& text) override {
+        TfrmMaintenance::ShowProgress(count, position, text);
+        Seen.append(
+            {Find<QLabel>(*this, "lbProgress")->text(), Find<QProgressBar>(*this, "pbProgress")->value(),
+             Find<QProgressBar>(*this, "pbProgress")->maximum(),
+             Find<QLabel>(*this, "lbProgress")->isVisible() && Find<QProgressBar>(*this, "pbProgress")->isVisible(),
+             Find<QLabel>(*this, "lbIndicatorReindex")->text()});
+    }
+    QList<TSeenStep> Seen;
+};
+} // namespace
+
+class tst_TfrmMaintenance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void Create_layout();
+    void Cancel_beforeStart_runsNothing();
+    void Start_progressPerTable();
+    void Start_databaseInUse_errorThenClosed();
+    void ShowMaintenance_entryPoint();
+};
+
+void tst_TfrmMaintenance::Create_layout() {
+    TTestDatabase db;
+    TfrmMaintenance dialog(nullptr, db.DataAccess());
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Karbantartási feladatok"));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    QCOMPARE(Find<QLabel>(dialog, "lblCaption")->text(), QStringLiteral("Karbantartási feladatok"));
+    QVERIFY(!Find<QLabel>(dialog, "imgHeader")->pixmap().isNull());
+    QCOMPARE(Find<QLabel>(dialog, "lbIndicatorReindex")->text(), QString());
+    QCOMPARE(Find<QLabel>(dialog, "lbTaskReindex")->text(), QStringLiteral("Táblaindexek karbantartása..."));
+    QVERIFY(Find<QLabel>(dialog, "lbTaskReindex")->font().bold());
+    QCOMPARE(Find<QPushButton>(dialog, "bbOK")->text(), QStringLiteral("Start"));
+    QCOMPARE(Find<QPushButton>(dialog, "bbCancel")->text(), QStringLiteral("Mégse"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!Find<QLabel>(dialog, "lbProgress")->isVisible());
+    QVERIFY(!Find<QProgressBar>(dialog, "pbProgress")->isVisible());
+}
+
+void tst_TfrmMaintenance::Cancel_beforeStart_runsNothing() {
+    TTestDatabase db;
+    TRecordingPrompter prompter;
+    TWatchedMaintenance dialog(nullptr, db.DataAccess());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.Seen.isEmpty());
+    QCOMPARE(prompter.Count(), 0);
+    QCOMPARE(Find<QLabel>(dialog, "lbIndicatorReindex")->text(), QString());
+}
+
+void tst_TfrmMaintenance::Start_progressPerTable() {
+    TTestDatabase db;
+    TRecordingPrompter prompter;
+    QStringList names;
+    db.DataAccess().GetTableNames(names);
+    TWatchedMaintenance dialog(nullptr, db.DataAccess());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    QTest::keyClick(&dialog, Qt::Key_Return);
+
+    QCOMPARE(prompter.Count(), 0);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Seen.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QCOMPARE(dialog.Seen.at(i).Progress, names.at(i));
+        QCOMPARE(dialog.Seen.at(i).Value, int(i + 1));
+        QCOMPARE(dialog.Seen.at(i).Maximum, int(names.size()));
+        QVERIFY(dialog.Seen.at(i).Visible);
+        QCOMPARE(dialog.Seen.at(i).Indicator, QStringLiteral(">"));
+    }
+    QCOMPARE(Find<QProgressBar>(dialog, "pbProgress")->value(), int(names.size()));
+    QCOMPARE(Find<QLabel>(dialog, "lbIndicatorReindex")->text(), QStringLiteral("•"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void tst_TfrmMaintenance::Start_databaseInUse_errorThenClosed() {
+    TTestDatabase db;
+    TRecordingPrompter prompter;
+    QStringList names;
+    db.DataAccess().GetTableNames(names);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("OTHER"));
+        other.setDatabaseName(db.DataAccess().DatabasePath());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        TWatchedMaintenance dialog(nullptr, db.DataAccess());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
+
+        QCOMPARE(dialog.Seen.size(), 1);
+        QCOMPARE(prompter.Count(), 1);
+        QCOMPARE(prompter.Last().PromptKind, TPromptRecord::ErrorDialog);
+        QCOMPARE(prompter.Last().ShortDescription,
+                 QStringLiteral("Hiba történt a karbantartási feladatok végrehajtása közben!"));
+        QVERIFY2(prompter.Last().LongDescription.startsWith(
+                     QStringLiteral("A(z) %1 tábla nem nyitható meg kizárólagos használatra").arg(names.first())),
+                 qPrintable(prompter.Last().LongDescription));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(Find<QLabel>(dialog, "lbIndicatorReindex")->text(), QStringLiteral(">"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("OTHER"));
+}
+
+void tst_TfrmMaintenance::ShowMaintenance_entryPoint() {
+    TTestDatabase db(true);
+    TRecordingPrompter prompter;
+    QTimer::singleShot(0, this, [] {
+        auto* dialog = qobject_cast<TfrmMaintenance*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QVERIFY(!TfrmMaintenance::ShowMaintenance(nullptr));
+
+    QTimer::singleShot(0, this, [] {
+        auto* dialog = qobject_cast<TfrmMaintenance*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        QTest::mouseClick(Find<QPushButton>(*dialog, "bbOK"), Qt::LeftButton);
+    });
+    QVERIFY(TfrmMaintenance::ShowMaintenance(nullptr));
+    QCOMPARE(prompter.Count(), 0);
+}
+
+QTEST_MAIN(tst_TfrmMaintenance)
+#include "tst_TfrmMaintenance.moc"
