@@ -170,7 +170,7 @@ void TfrmMain::CreateTiles() {
         const char* action;
         QStyle::StandardPixmap icon;
     } tiles[] = {
-        {m_ui->shStock, m_ui->imgStock, m_ui->lbStock, "aiStockItemAdmin", QStyle::SP_DriveHDIcon},
+        {m_ui->shStock, m_ui->imgStock, m_ui->lbStock, "aiStockItemAdmin", QStyle::SP_FileDialogListView},
         {m_ui->shPrescription, m_ui->Image1, m_ui->lblMainMessage, "aiPrescriptionNew",
          QStyle::SP_FileDialogDetailedView},
         {m_ui->shPatient, m_ui->imgMain, m_ui->Label2, "aiPatientAdmin", QStyle::SP_DirHomeIcon},
