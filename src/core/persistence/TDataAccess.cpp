@@ -154,7 +154,8 @@ void TDataAccess::PrepareConnection(QSqlDatabase& db, const QString& path) {
     if (stored < latest) {
         TSqliteSupport::Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         try {
-            // Another workstation may have upgraded it while this one waited for the lock.
+            // Another program on this workstation (kalvoctl, Kestro) may have upgraded it while this one waited
+            // for the lock.
             TDatabaseSchema::Upgrade(db, TDatabaseSchema::StoredVersion(db), m_clock->Now());
             TSqliteSupport::Exec(db, QStringLiteral("COMMIT"));
         } catch (...) {

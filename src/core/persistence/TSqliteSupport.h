@@ -12,7 +12,8 @@ public:
 
     // Name of the Qt SQL driver of the data folder.
     static constexpr const char* DriverName = "QSQLITE";
-    // How long a statement waits for another workstation's write lock before it fails.
+    // How long a statement waits for the write lock of another program on this workstation (Kalvo, kalvoctl,
+    // Kestro share the data folder; it is never shared between workstations) before it fails.
     static constexpr int BusyTimeoutMs = 10000;
 
     // Registers the Unicode-aware upper() on the open connection; SQLite's own folds only ASCII, and the

@@ -1,6 +1,7 @@
 #include "gui/common/TItemTableModel.h"
 
 #include "core/business/TSortHelper.h"
+#include "gui/common/TWidgetUtils.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -140,7 +141,7 @@ void TItemTableModel::PrepareView(QTableView* view) {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setAlternatingRowColors(true);
+    DrawAlternateRowColor(view);
     // No column is sorted until the user clicks one: the list order comes first.
     view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     view->setSortingEnabled(true);

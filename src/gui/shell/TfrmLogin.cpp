@@ -14,7 +14,7 @@
 TfrmLogin::TfrmLogin(QWidget* owner, bool debuggerAttached) : QDialog(owner), m_ui(std::make_unique<Ui::TfrmLogin>()) {
     TTraceScope trace("TfrmLogin", "Create", {owner});
     m_ui->setupUi(this);
-    setFixedSize(sizeHint().expandedTo(QSize(360, 190)));
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
     connect(m_ui->bbOk, &QPushButton::clicked, this, &TfrmLogin::Login);
     connect(m_ui->bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     if (debuggerAttached && TAppContext::HasSettings()) {

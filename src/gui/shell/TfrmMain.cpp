@@ -4,12 +4,20 @@
 #include "core/base/KalvoVersion.h"
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
+#include "core/base/TSettings.h"
 #include "core/business/TPasswordRules.h"
 #include "core/business/TUser.h"
+#include "core/masterdata/TKalvoSettings.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TKalvoSettingsService.h"
+#include "core/services/TUpdateService.h"
 #include "gui/common/TMessageDialogs.h"
+#include "gui/masterdata/TfrmDoctorSealList.h"
+#include "gui/masterdata/TfrmPatientList.h"
+#include "gui/shell/TfrmKalvoSettings.h"
 #include "gui/shell/TfrmLogin.h"
+#include "gui/shell/TfrmMaintenance.h"
 #include "gui/shell/TfrmSetPassword.h"
 #include "gui/shell/TfrmUserList.h"
 
@@ -162,7 +170,7 @@ void TfrmMain::CreateTiles() {
         const char* action;
         QStyle::StandardPixmap icon;
     } tiles[] = {
-        {m_ui->shStock, m_ui->imgStock, m_ui->lbStock, "aiStockItemAdmin", QStyle::SP_DriveHDIcon},
+        {m_ui->shStock, m_ui->imgStock, m_ui->lbStock, "aiStockItemAdmin", QStyle::SP_FileDialogListView},
         {m_ui->shPrescription, m_ui->Image1, m_ui->lblMainMessage, "aiPrescriptionNew",
          QStyle::SP_FileDialogDetailedView},
         {m_ui->shPatient, m_ui->imgMain, m_ui->Label2, "aiPatientAdmin", QStyle::SP_DirHomeIcon},
@@ -209,7 +217,15 @@ bool TfrmMain::Login() {
 
 bool TfrmMain::CheckSettings() {
     TTraceScope trace("TfrmMain", "CheckSettings");
-    return true;
+    bool ok = TAppContext::KalvoSettingsService().IsSettingsExists();
+    if (!ok) {
+        ShowMessageBox(this, mkInformation,
+                       Translate(QStringLiteral("Kérem változtassa meg az alapértelmezett jelszót!")));
+        const TUser user = *TAppContext::CurrentUser();
+        ok = TfrmSetPassword::SetPassword(this, user) && TfrmKalvoSettings::ShowKalvoSettings(this);
+    }
+    trace.Result(ok);
+    return ok;
 }
 
 void TfrmMain::SetRights() {
@@ -236,8 +252,55 @@ void TfrmMain::SwitchUser() {
     CheckPasswordExpired();
 }
 
+bool TfrmMain::CheckIsOnline() {
+    TTraceScope trace("TfrmMain", "CheckIsOnline");
+    const bool online = TUpdateService::CheckIsOnline();
+    trace.Result(online);
+    return online;
+}
+
+bool TfrmMain::CheckNewVersionExists() {
+    TTraceScope trace("TfrmMain", "CheckNewVersionExists");
+    const bool newer = TUpdateService(TAppContext::Settings()).CheckNewVersionExists();
+    trace.Result(newer);
+    return newer;
+}
+
+void TfrmMain::LaunchKalvoUpdate() {
+    TTraceScope trace("TfrmMain", "LaunchKalvoUpdate");
+    TUpdateService::LaunchKalvoUpdate();
+}
+
+bool TfrmMain::OfferUpdate() {
+    const QString question = Translate(QStringLiteral("A Kalvo alkalmazásból a telepítettnél újabb verzió áll "
+                                                      "rendelkezésre! Kívánja frissíteni a Kalvo alkalmazás "
+                                                      "telepített verzióját?"));
+    if (ShowMessageBox(this, mkConfirmation, question) != mbYes)
+        return false;
+    LaunchKalvoUpdate();
+    close();
+    return true;
+}
+
 void TfrmMain::WMApplicationStarted() {
     TTraceScope trace("TfrmMain", "WMApplicationStarted");
+    bool newer = false;
+    if (TAppContext::Settings().AutoCheckUpdates()) {
+        try {
+            newer = CheckIsOnline() && CheckNewVersionExists();
+        } catch (...) {
+            TLogHelper::Error(QStringLiteral("TfrmMain.WMApplicationStarted: ") +
+                              ExceptionMessage(std::current_exception()));
+        }
+    }
+    if (newer && OfferUpdate())
+        return;
+    RunStartupStockChecks();
+}
+
+void TfrmMain::RunStartupStockChecks() {
+    if (TAppContext::KalvoSettingsService().GetSettings().StockOpenDate.IsZero())
+        Action(QStringLiteral("aiStockIncomeOpenerSupply"))->trigger();
 }
 
 void TfrmMain::ShowCurrentUser() {
@@ -286,11 +349,11 @@ void TfrmMain::aiSwitchUserExecute() {
 }
 
 void TfrmMain::aiPatientAdminExecute() {
-    NotYetAvailable(QStringLiteral("Páciensek listája"));
+    TfrmPatientList::ShowPatientList(this);
 }
 
 void TfrmMain::aiDoctorSealAdminExecute() {
-    NotYetAvailable(QStringLiteral("Orvospecsétek listája"));
+    TfrmDoctorSealList::ShowDoctorSealList(this);
 }
 
 void TfrmMain::aiStockItemAdminExecute() {
@@ -326,7 +389,7 @@ void TfrmMain::aiPrescriptionNewExecute() {
 }
 
 void TfrmMain::aiSettingsExecute() {
-    NotYetAvailable(QStringLiteral("Alapadatok"));
+    TfrmKalvoSettings::ShowKalvoSettings(this);
 }
 
 void TfrmMain::aiMedicineReportExecute() {
@@ -338,7 +401,7 @@ void TfrmMain::aiPrescriptionReportExecute() {
 }
 
 void TfrmMain::aiMaintenanceExecute() {
-    NotYetAvailable(QStringLiteral("Karbantartási feladatok"));
+    TfrmMaintenance::ShowMaintenance(this);
 }
 
 void TfrmMain::aiShowReportErrorExecute() {
@@ -350,5 +413,9 @@ void TfrmMain::aiMedicineImportExecute() {
 }
 
 void TfrmMain::aiCheckForUpdatesExecute() {
-    NotYetAvailable(QStringLiteral("Alkalmazás-frissítés ellenőrzése"));
+    // Failures of the check reach the application-wide handler.
+    if (CheckNewVersionExists())
+        OfferUpdate();
+    else
+        ShowMessageBox(this, mkInformation, QStringLiteral("A Kalvo alkalmazás telepített verziója naprakész!"));
 }

@@ -28,6 +28,9 @@ public:
     void WMApplicationStarted();
 
     bool Login();
+    bool CheckIsOnline();
+    bool CheckNewVersionExists();
+    void LaunchKalvoUpdate();
     bool CheckSettings();
     void SetRights();
     void SwitchUser();
@@ -48,6 +51,10 @@ private:
     QAction* AddAction(const char* name, const QString& caption, const QString& hint, void (TfrmMain::*handler)());
     void tmWatchTimer();
     void CheckPasswordExpired();
+    // Asks whether to update; on Yes starts the updater and closes the window (true).
+    bool OfferUpdate();
+    // The warnings about expiring and unprescribed stock and the stock window they lead to.
+    void RunStartupStockChecks();
     // The one place for a function whose window is not built yet.
     void NotYetAvailable(const QString& caption);
 

@@ -1,11 +1,24 @@
 #include "TLogCapture.h"
+#include "TModalDriver.h"
 #include "TRecordingPrompter.h"
+#include "TTestDatabase.h"
 #include "core/base/EKalvoError.h"
+#include "core/base/TClock.h"
+#include "core/base/TPasswordHash.h"
 #include "core/base/TSettings.h"
+#include "core/business/TUser.h"
+#include "core/masterdata/TKalvoSettings.h"
+#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TKalvoSettingsService.h"
 #include "gui/shell/TKalvoApplication.h"
 #include "gui/shell/TfrmMain.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QtTest>
 #include <stdexcept>
 
@@ -25,6 +38,16 @@ protected:
     }
 };
 
+// Institution settings with an opening stock date, as after the first run.
+void StoreSettings() {
+    TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
+    settings.CountryCode = QStringLiteral("08");
+    settings.PartnerCode = QStringLiteral("0042");
+    settings.PartnerName = QStringLiteral("Szent Anna Orvan");
+    settings.StockOpenDate = TDateTime::FromYmd(2026, 1, 1);
+    TAppContext::KalvoSettingsService().SaveSettings();
+}
+
 TKalvoApplication& App() {
     return *static_cast<TKalvoApplication*>(QCoreApplication::instance());
 }
@@ -35,7 +58,8 @@ class tst_TKalvoApplication : public QObject {
 
 private slots:
     void cleanup();
-    void Start_showsMainWindowMaximised();
+    void StartupFlows_data();
+    void StartupFlows();
     void Start_failure_data();
     void Start_failure();
     void Finish_freesServices();
@@ -45,20 +69,107 @@ private slots:
 };
 
 void tst_TKalvoApplication::cleanup() {
+    TModalDriver::Reset();
     App().Finish();
 }
 
-void tst_TKalvoApplication::Start_showsMainWindowMaximised() {
+// The start-up as a user lives it: a data folder, the login, the first-run steps, the window.
+void tst_TKalvoApplication::StartupFlows_data() {
+    QTest::addColumn<bool>("settingsStored");
+    QTest::addColumn<QString>("passwordExpired");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("prompts");
+    // script: what the user does in each dialog, in order.
+    QTest::newRow("login cancelled") << true << "2030-01-01"
+                                     << "cancel-login" << false << "";
+    QTest::newRow("first run, password change cancelled")
+        << false << "2030-01-01"
+        << "login cancel-password" << false << "Kérem változtassa meg az alapértelmezett jelszót!";
+    QTest::newRow("first run, settings cancelled")
+        << false << "2030-01-01"
+        << "login password cancel-settings" << false << "Kérem változtassa meg az alapértelmezett jelszót!";
+    QTest::newRow("first run completed") << false << "2030-01-01"
+                                         << "login password settings" << true
+                                         << "Kérem változtassa meg az alapértelmezett jelszót!";
+    QTest::newRow("expired password asks for a new one") << true << "2026-03-01"
+                                                         << "login password" << true << "";
+    QTest::newRow("password due today is not asked") << true << "2026-03-02"
+                                                     << "login" << true << "";
+}
+
+void tst_TKalvoApplication::StartupFlows() {
+    QFETCH(bool, settingsStored);
+    QFETCH(QString, passwordExpired);
+    QFETCH(QString, script);
+    QFETCH(bool, started);
+    QFETCH(QString, prompts);
+    TAppContext::SetClock(
+        std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2026, 3, 2), QTime(9, 0)))));
+    TTestDatabase db(true);
+    QSqlQuery query = db.DataAccess().Prepare(QStringLiteral("update Users set PasswordExpired = :D"));
+    query.bindValue(QStringLiteral(":D"), passwordExpired + QStringLiteral("T00:00:00.000"));
+    TDataAccess::Execute(query);
+    if (settingsStored)
+        StoreSettings();
     TRecordingPrompter prompter;
-    bool initialised = false;
+    QStringList seen;
+    for (const QString& step : script.split(QLatin1Char(' '))) {
+        TModalDriver::WhenModal([step, &seen](QWidget* dialog) {
+            seen << QLatin1String(dialog->metaObject()->className());
+            const auto type = [dialog](const char* name, const QString& text) {
+                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                edit->setText(text);
+            };
+            const auto ok = [dialog](const char* name) {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+            };
+            if (step.startsWith(QLatin1String("cancel"))) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            } else if (step == QLatin1String("login")) {
+                type("edUserName", QStringLiteral("Admin"));
+                type("edPassword", QLatin1String(TTestDatabase::AdminPassword));
+                ok("bbOk");
+            } else if (step == QLatin1String("password")) {
+                QVERIFY(!dialog->findChild<QLineEdit*>(QStringLiteral("edOldPassword"))->isEnabled());
+                type("edNewPassword1", QStringLiteral("uj-jelszo"));
+                type("edNewPassword2", QStringLiteral("uj-jelszo"));
+                ok("bbOK");
+            } else if (step == QLatin1String("settings")) {
+                auto* county = dialog->findChild<QComboBox*>(QStringLiteral("cbCountryCodeList"));
+                county->setCurrentIndex(1);
+                type("edPartnerCode", QStringLiteral("0042"));
+                type("edPartnerName", QStringLiteral("Szent Anna Orvan"));
+                type("edDealerCode", QStringLiteral("4123"));
+                type("edDealerAddress", QStringLiteral("Győr, Fő tér 2."));
+                ok("bbOK");
+            }
+        });
+    }
 
-    QVERIFY(App().Start([&] { initialised = true; }));
-
-    QVERIFY(initialised);
-    QVERIFY(App().MainWindow() != nullptr);
-    QVERIFY(App().MainWindow()->isVisible());
-    QVERIFY(App().MainWindow()->windowState().testFlag(Qt::WindowMaximized));
-    QCOMPARE(prompter.Count(), 0);
+    QCOMPARE(App().Start([] {}), started);
+    QVERIFY2(TModalDriver::AllDone(), qPrintable(seen.join(QLatin1Char(','))));
+    QCOMPARE(App().MainWindow() != nullptr, started);
+    QStringList texts;
+    for (const TPromptRecord& record : prompter.Records())
+        texts << (record.PromptKind == TPromptRecord::ErrorDialog ? record.LongDescription : record.Text);
+    // The settings dialog reports its save; only the start-up's own boxes are compared here.
+    texts.removeAll(QStringLiteral("Az adatok sikeresen mentésre kerültek!"));
+    QCOMPARE(texts.join(QLatin1Char('|')), prompts);
+    if (started) {
+        QVERIFY(App().MainWindow()->isVisible());
+        QVERIFY(App().MainWindow()->windowState().testFlag(Qt::WindowMaximized));
+        QCOMPARE(TAppContext::CurrentUser()->LoginName, QStringLiteral("Admin"));
+        QCOMPARE(App().MainWindow()->findChild<QLabel*>(QStringLiteral("lblUser"))->text(),
+                 QStringLiteral("Bejelentkezve: Adminisztrátor"));
+        QVERIFY(TAppContext::KalvoSettingsService().IsSettingsExists());
+        SaveScreenshot(App().MainWindow(), QStringLiteral("TfrmMain"));
+    }
+    const bool passwordChanged = script.contains(QLatin1String(" password"));
+    QCOMPARE(TPasswordHash::Verify(db.DataAccess().GetUserByLoginName(QStringLiteral("Admin"))->PasswordHash,
+                                   QStringLiteral("uj-jelszo")),
+             passwordChanged);
+    App().Finish();
 }
 
 void tst_TKalvoApplication::Start_failure_data() {
@@ -95,9 +206,11 @@ void tst_TKalvoApplication::Start_failure() {
 
 void tst_TKalvoApplication::Finish_freesServices() {
     TRecordingPrompter prompter;
-    QVERIFY(App().Start([] {
+    TModalDriver::WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QVERIFY(!App().Start([] {
         TAppContext::SetSettings(
             std::make_unique<TSettings>(QStringLiteral("/nincs/Kalvo.ini"), QStringLiteral("/nincs/")));
+        TAppContext::SetDataAccess(std::make_unique<TDataAccess>(TAppContext::Settings()));
     }));
     QVERIFY(TAppContext::HasSettings());
 
@@ -122,8 +235,20 @@ void tst_TKalvoApplication::Notify_showsUnhandledException() {
     QFETCH(bool, standardException);
     QFETCH(QString, ownerClass);
     TRecordingPrompter prompter;
-    if (withMainWindow)
+    std::unique_ptr<TTestDatabase> db;
+    if (withMainWindow) {
+        db = std::make_unique<TTestDatabase>(true);
+        StoreSettings();
+        db->DataAccess().SetUserPassword(1, TPasswordHash::HashForStorage(QLatin1String(TTestDatabase::AdminPassword)),
+                                         TDateTime::FromYmd(2099, 1, 1));
+        TModalDriver::WhenModal([](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("edUserName"))->setText(QStringLiteral("Admin"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("edPassword"))
+                ->setText(QLatin1String(TTestDatabase::AdminPassword));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOk")), Qt::LeftButton);
+        });
         QVERIFY(App().Start([] {}));
+    }
     TLogCapture log;
     TThrowingObject object;
     object.Throw = [standardException] {

@@ -4,7 +4,10 @@
 #include "core/services/TAppContext.h"
 #include "gui/shell/TfrmMain.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -20,6 +23,10 @@ private slots:
     void Create_userPanel();
     void Clock_advancesEverySecond();
     void StatusTip_goesToHintPanel();
+    void Menus_inOrder();
+    void SetRights_data();
+    void SetRights();
+    void Tiles_runOnlyEnabledActions();
 
 private:
     static QLabel* Panel(const TfrmMain& window, const char* name) {
@@ -110,6 +117,86 @@ void tst_TfrmMain::StatusTip_goesToHintPanel() {
     QCOMPARE(Panel(window, "lblHint")->text(), QStringLiteral("Havi jelentés készítése"));
     QVERIFY(Panel(window, "lblUser")->isVisibleTo(&window));
     QCOMPARE(window.statusBar()->currentMessage(), QString());
+}
+
+void tst_TfrmMain::Menus_inOrder() {
+    TfrmMain window;
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    QCOMPARE(titles, (QStringList{"Törzsadatok", "Készletkezelés", "Kimutatások", "Adminisztráció", "Kilépés"}));
+    QStringList stock;
+    for (QAction* action : window.menuBar()->actions().at(1)->menu()->actions())
+        stock << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    QCOMPARE(stock,
+             (QStringList{"aiStockIncomeOpenerSupply", "-", "aiPrescriptionNew", "-", "aiStockIncomeWithDeliveryNote",
+                          "aiStockIncomeFromOtherOrvan", "-", "aiStockOutgoingForOtherInstitute",
+                          "aiStockOutgoingForOtherOrvan", "-", "aiStockWithdraw", "-", "aiStockItemAdmin"}));
+    QCOMPARE(window.Action(QStringLiteral("aiPrescriptionReport"))->statusTip(),
+             QStringLiteral("Havi jelentés készítése"));
+}
+
+// Rights enable exactly their actions; the unguarded ones stay enabled for everybody.
+void tst_TfrmMain::SetRights_data() {
+    QTest::addColumn<int>("rights");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::newRow("no rights") << 0 << QStringList{"aiStockWithdraw", "aiStockIncomeOpenerSupply",
+                                                   "aiSettings",      "aiMedicineImport",
+                                                   "aiSetPassword",   "aiSwitchUser",
+                                                   "aiExit",          "aiCheckForUpdates"}
+                               << QStringList{"aiUserAdmin",       "aiMaintenance",        "aiStockItemAdmin",
+                                              "aiPrescriptionNew", "aiPrescriptionReport", "aiPatientAdmin",
+                                              "aiDoctorSealAdmin"};
+    QTest::newRow("user admin") << int(RightUserAdmin) << QStringList{"aiUserAdmin", "aiMaintenance"}
+                                << QStringList{"aiPatientAdmin"};
+    QTest::newRow("reports only enables nothing")
+        << int(RightReports) << QStringList{}
+        << QStringList{"aiPrescriptionReport", "aiShowReportError", "aiMedicineReport"};
+    QTest::newRow("stock handling") << int(RightStockHandling)
+                                    << QStringList{"aiStockItemAdmin", "aiStockIncomeWithDeliveryNote",
+                                                   "aiStockIncomeFromOtherOrvan", "aiStockOutgoingForOtherInstitute",
+                                                   "aiStockOutgoingForOtherOrvan"}
+                                    << QStringList{"aiPrescriptionNew"};
+    QTest::newRow("report creation") << int(RightReportCreation)
+                                     << QStringList{"aiPrescriptionReport", "aiShowReportError"}
+                                     << QStringList{"aiMedicineReport"};
+}
+
+void tst_TfrmMain::SetRights() {
+    QFETCH(int, rights);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    TUser user;
+    user.Rights = rights;
+    TAppContext::SetCurrentUser(&user);
+    TfrmMain window;
+    window.SetRights();
+    for (const QString& name : enabled)
+        QVERIFY2(window.Action(name)->isEnabled(), qPrintable(name));
+    for (const QString& name : disabled)
+        QVERIFY2(!window.Action(name)->isEnabled(), qPrintable(name));
+}
+
+// A click on a tile of a disabled action does nothing; on an enabled one it runs the action.
+void tst_TfrmMain::Tiles_runOnlyEnabledActions() {
+    TUser user;
+    user.Rights = RightPatientAdmin;
+    TAppContext::SetCurrentUser(&user);
+    TfrmMain window;
+    window.SetRights();
+    window.show();
+    int stockRuns = 0;
+    int patientRuns = 0;
+    QObject::disconnect(window.Action(QStringLiteral("aiStockItemAdmin")), &QAction::triggered, nullptr, nullptr);
+    QObject::disconnect(window.Action(QStringLiteral("aiPatientAdmin")), &QAction::triggered, nullptr, nullptr);
+    QObject::connect(window.Action(QStringLiteral("aiStockItemAdmin")), &QAction::triggered, [&] { ++stockRuns; });
+    QObject::connect(window.Action(QStringLiteral("aiPatientAdmin")), &QAction::triggered, [&] { ++patientRuns; });
+    QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("lbStock")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("imgMain")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QFrame*>(QStringLiteral("shPatient")), Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(stockRuns, 0);
+    QCOMPARE(patientRuns, 2);
 }
 
 QTEST_MAIN(tst_TfrmMain)
