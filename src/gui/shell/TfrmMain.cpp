@@ -14,6 +14,7 @@
 #include "core/services/TUpdateService.h"
 #include "gui/common/TMessageDialogs.h"
 #include "gui/masterdata/TfrmDoctorSealList.h"
+#include "gui/masterdata/TfrmMedicineImport.h"
 #include "gui/masterdata/TfrmPatientList.h"
 #include "gui/shell/TfrmKalvoSettings.h"
 #include "gui/shell/TfrmLogin.h"
@@ -409,7 +410,7 @@ void TfrmMain::aiShowReportErrorExecute() {
 }
 
 void TfrmMain::aiMedicineImportExecute() {
-    NotYetAvailable(QStringLiteral("TESSEL gyógyszertörzs importálása"));
+    TfrmMedicineImport::ShowMedicineImport(this);
 }
 
 void TfrmMain::aiCheckForUpdatesExecute() {
