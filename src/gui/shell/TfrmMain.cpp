@@ -8,6 +8,7 @@
 #include "core/business/TPasswordRules.h"
 #include "core/business/TUser.h"
 #include "core/masterdata/TKalvoSettings.h"
+#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TKalvoSettingsService.h"
@@ -283,6 +284,12 @@ bool TfrmMain::OfferUpdate() {
     return true;
 }
 
+const QString TfrmMain::ExpiredStockWarningText =
+    QStringLiteral("A készlet már lejárt vagy rövidesen lejáró tétel(eke)t tartalmaz!");
+const QString TfrmMain::UnprescribedStockWarningText =
+    QStringLiteral("A készlet olyan más egészségügyi intézménynek átadott tételket tartalmaz, melyekre a rendelkezésre "
+                   "álló határidőn belül nem állítottak ki vényt!");
+
 void TfrmMain::WMApplicationStarted() {
     TTraceScope trace("TfrmMain", "WMApplicationStarted");
     bool newer = false;
@@ -300,8 +307,24 @@ void TfrmMain::WMApplicationStarted() {
 }
 
 void TfrmMain::RunStartupStockChecks() {
+    TDataAccess& dataAccess = TAppContext::DataAccess();
+    // Both are asked before the first box, so the boxes describe one moment of the stock.
+    const bool expired = dataAccess.CheckExpiredStockExists(true);
+    const bool unprescribed = dataAccess.CheckUnprescriptedStockExists(true);
+    if (expired)
+        ShowMessageBox(this, mkWarning, ExpiredStockWarningText);
+    if (unprescribed)
+        ShowMessageBox(this, mkWarning, UnprescribedStockWarningText);
     if (TAppContext::KalvoSettingsService().GetSettings().StockOpenDate.IsZero())
         Action(QStringLiteral("aiStockIncomeOpenerSupply"))->trigger();
+    else if (unprescribed)
+        ShowStartupStockPage(TStartupStockPage::OtherInstitutes);
+    else if (expired)
+        ShowStartupStockPage(TStartupStockPage::ExpiringStock);
+}
+
+void TfrmMain::ShowStartupStockPage(TStartupStockPage /*page*/) {
+    NotYetAvailable(QStringLiteral("Készletkezelés"));
 }
 
 void TfrmMain::ShowCurrentUser() {

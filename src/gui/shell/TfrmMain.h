@@ -40,6 +40,9 @@ public:
     // The action of the given name ("aiUserAdmin", ...); null for an unknown name.
     QAction* Action(const QString& name) const { return m_actions.value(name); }
 
+    static const QString ExpiredStockWarningText;
+    static const QString UnprescribedStockWarningText;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +58,9 @@ private:
     bool OfferUpdate();
     // The warnings about expiring and unprescribed stock and the stock window they lead to.
     void RunStartupStockChecks();
+    // The stock window pages the start-up warnings lead to.
+    enum class TStartupStockPage { OtherInstitutes, ExpiringStock };
+    void ShowStartupStockPage(TStartupStockPage page);
     // The one place for a function whose window is not built yet.
     void NotYetAvailable(const QString& caption);
 

@@ -1,13 +1,22 @@
+#include "TRecordingPrompter.h"
+#include "TTestDatabase.h"
 #include "core/base/KalvoVersion.h"
 #include "core/base/TClock.h"
 #include "core/business/TUser.h"
+#include "core/masterdata/TKalvoSettings.h"
+#include "core/masterdata/TMedicine.h"
+#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TKalvoSettingsService.h"
+#include "core/stock/TOperationTypes.h"
+#include "core/stock/TStockItem.h"
 #include "gui/shell/TfrmMain.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -27,6 +36,8 @@ private slots:
     void SetRights_data();
     void SetRights();
     void Tiles_runOnlyEnabledActions();
+    void StartupStockChecks_data();
+    void StartupStockChecks();
 
 private:
     static QLabel* Panel(const TfrmMain& window, const char* name) {
@@ -201,3 +212,82 @@ void tst_TfrmMain::Tiles_runOnlyEnabledActions() {
 
 QTEST_MAIN(tst_TfrmMain)
 #include "tst_TfrmMain.moc"
+
+// After start-up the user is warned about expiring stock and about hand-overs still waiting for prescriptions,
+// then led to the opening stock (never recorded yet) or to the page that shows the problem.
+void tst_TfrmMain::StartupStockChecks_data() {
+    QTest::addColumn<bool>("expiring");
+    QTest::addColumn<bool>("overdueHandOver");
+    QTest::addColumn<bool>("stockOpened");
+    QTest::addColumn<QStringList>("texts");
+    const QString notYet = QStringLiteral("A(z) „%1” funkció ebben a változatban még nem érhető el.");
+    const QString stockWindow = notYet.arg(QStringLiteral("Készletkezelés"));
+    const QString openingStock = notYet.arg(QStringLiteral("Nyitókészlet"));
+    QTest::newRow("nothing to say") << false << false << true << QStringList();
+    QTest::newRow("no opening stock yet") << false << false << false << QStringList{openingStock};
+    QTest::newRow("expiring") << true << false << true << QStringList{TfrmMain::ExpiredStockWarningText, stockWindow};
+    QTest::newRow("overdue hand-over") << false << true << true
+                                       << QStringList{TfrmMain::UnprescribedStockWarningText, stockWindow};
+    QTest::newRow("both, opening stock first")
+        << true << true << false
+        << QStringList{TfrmMain::ExpiredStockWarningText, TfrmMain::UnprescribedStockWarningText, openingStock};
+}
+
+void tst_TfrmMain::StartupStockChecks() {
+    QFETCH(bool, expiring);
+    QFETCH(bool, overdueHandOver);
+    QFETCH(bool, stockOpened);
+    QFETCH(QStringList, texts);
+    TAppContext::SetClock(
+        std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(10, 30)))));
+    TTestDatabase db(true);
+    TDataAccess& dataAccess = db.DataAccess();
+    if (stockOpened) {
+        TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
+        settings.CountryCode = QStringLiteral("08");
+        settings.PartnerCode = QStringLiteral("0042");
+        settings.PartnerName = QStringLiteral("Szent Anna Orvan");
+        TAppContext::KalvoSettingsService().SaveSettings();
+        // The first save creates the record; the opening stock date is only ever written into an existing one.
+        TAppContext::KalvoSettingsService().GetSettings().StockOpenDate = TDateTime::FromYmd(2024, 1, 1);
+        TAppContext::KalvoSettingsService().SaveSettings();
+    }
+    dataAccess.PutMedicine(TMedicine(TMedicine::UndefinedId(), 1, QStringLiteral("100"), QStringLiteral("20200101"),
+                                     QStringLiteral("29991231"), QStringLiteral("Alfa"), QStringLiteral("TK100"),
+                                     QStringLiteral("5"), QStringLiteral("30 x"), 1.0, 2.0, QString(), QString()));
+    const auto putLine = [&](int32_t operation, TDateTime expiry, int32_t deliveryNote) {
+        TStockItem line;
+        line.OperationRef = operation;
+        line.TTTRef = dataAccess.GetActiveMedicine(QStringLiteral("100"))->Id;
+        line.ExpirationDate = expiry;
+        line.Quantity = 5;
+        line.StockDate = TDateTime::FromYmd(2024, 3, 1);
+        if (deliveryNote != 0) {
+            line.BatchId = 1;
+            line.DeliveryNoteRef = deliveryNote;
+        }
+        dataAccess.PutStockItem(line);
+    };
+    // Expiry inside the warning period (two months by default) or well beyond it.
+    putLine(TOperationTypes::OpeningStock, expiring ? TDateTime::FromYmd(2024, 6, 30) : TDateTime::FromYmd(2026, 1, 31),
+            0);
+    if (overdueHandOver) {
+        QSqlQuery note = dataAccess.Prepare(
+            QStringLiteral("insert into DeliveryNote (DeliveryNoteNumber, DeliveryName, TradeDate, IsDeleted) "
+                           "values ('I-0001', 'Kórház', '2024-04-01T00:00:00.000', 0)"));
+        TDataAccess::Execute(note);
+        putLine(TOperationTypes::IssueToOtherInstitute, TDateTime::FromYmd(2026, 1, 31), 1);
+    }
+    TfrmMain window;
+    TRecordingPrompter prompter;
+
+    window.WMApplicationStarted();
+
+    QStringList shown;
+    for (const TPromptRecord& record : prompter.Records()) {
+        shown << record.Text;
+        if (record.Text == TfrmMain::ExpiredStockWarningText || record.Text == TfrmMain::UnprescribedStockWarningText)
+            QCOMPARE(record.Icon, QMessageBox::Warning);
+    }
+    QCOMPARE(shown, texts);
+}
