@@ -137,6 +137,20 @@ struct THandOverQuantities {
         return q;
     }
 };
+
+// The line's own values, shared by its insert and its update.
+void BindStockItemValues(TSqlStatement& statement, const TStockItem& item) {
+    statement.Bind(QStringLiteral(":StockItemRef"), item.StockItemRef)
+        .Bind(QStringLiteral(":BatchId"), item.BatchId)
+        .Bind(QStringLiteral(":OperationRef"), item.OperationRef)
+        .Bind(QStringLiteral(":TTTRef"), item.TTTRef)
+        .Bind(QStringLiteral(":ExpirationDate"), TDataAccess::DateTimeValue(item.ExpirationDate))
+        .Bind(QStringLiteral(":Quantity"), item.Quantity)
+        .Bind(QStringLiteral(":DeliveryNoteRef"), item.DeliveryNoteRef)
+        .Bind(QStringLiteral(":PrescriptionRef"), item.PrescriptionRef)
+        .Bind(QStringLiteral(":StockDate"), TDataAccess::DateTimeValue(item.StockDate));
+}
+
 } // namespace
 
 // ---- Disease codes ----
@@ -650,55 +664,39 @@ void TDataAccess::InternalPutStockItem(TStockItem& item) {
         item.BatchId = batch->CurrentValue;
         CommitSequence(*batch);
     }
-    Run(TSqlStatement(
-            QStringLiteral("insert into StockItem\n"
-                           "  (StockItemRef, BatchId, OperationRef, TTTRef, ExpirationDate, Quantity,\n"
-                           "   DeliveryNoteRef, PrescriptionRef, StockDate, CreationDate, LastModifier,\n"
-                           "   LastModified)\n"
-                           "values\n"
-                           "  (:StockItemRef, :BatchId, :OperationRef, :TTTRef, :ExpirationDate, :Quantity,\n"
-                           "   :DeliveryNoteRef, :PrescriptionRef, :StockDate, :CreationDate, :LastModifier,\n"
-                           "   :LastModified)"))
-            .Bind(QStringLiteral(":StockItemRef"), item.StockItemRef)
-            .Bind(QStringLiteral(":BatchId"), item.BatchId)
-            .Bind(QStringLiteral(":OperationRef"), item.OperationRef)
-            .Bind(QStringLiteral(":TTTRef"), item.TTTRef)
-            .Bind(QStringLiteral(":ExpirationDate"), DateTimeValue(item.ExpirationDate))
-            .Bind(QStringLiteral(":Quantity"), item.Quantity)
-            .Bind(QStringLiteral(":DeliveryNoteRef"), item.DeliveryNoteRef)
-            .Bind(QStringLiteral(":PrescriptionRef"), item.PrescriptionRef)
-            .Bind(QStringLiteral(":StockDate"), DateTimeValue(item.StockDate))
-            .Bind(QStringLiteral(":CreationDate"), NowValue())
+    TSqlStatement statement(
+        QStringLiteral("insert into StockItem\n"
+                       "  (StockItemRef, BatchId, OperationRef, TTTRef, ExpirationDate, Quantity,\n"
+                       "   DeliveryNoteRef, PrescriptionRef, StockDate, CreationDate, LastModifier,\n"
+                       "   LastModified)\n"
+                       "values\n"
+                       "  (:StockItemRef, :BatchId, :OperationRef, :TTTRef, :ExpirationDate, :Quantity,\n"
+                       "   :DeliveryNoteRef, :PrescriptionRef, :StockDate, :CreationDate, :LastModifier,\n"
+                       "   :LastModified)"));
+    BindStockItemValues(statement, item);
+    Run(statement.Bind(QStringLiteral(":CreationDate"), NowValue())
             .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
             .Bind(QStringLiteral(":LastModified"), NowValue()));
 }
 
 void TDataAccess::InternalSetStockItem(const TStockItem& item) {
+    TSqlStatement statement(QStringLiteral("update StockItem\n"
+                                           "set\n"
+                                           "  StockItemRef = :StockItemRef,\n"
+                                           "  BatchId = :BatchId,\n"
+                                           "  OperationRef = :OperationRef,\n"
+                                           "  TTTRef = :TTTRef,\n"
+                                           "  ExpirationDate = :ExpirationDate,\n"
+                                           "  Quantity = :Quantity,\n"
+                                           "  DeliveryNoteRef = :DeliveryNoteRef,\n"
+                                           "  PrescriptionRef = :PrescriptionRef,\n"
+                                           "  StockDate = :StockDate,\n"
+                                           "  LastModifier = :LastModifier,\n"
+                                           "  LastModified = :LastModified\n"
+                                           "where Id = :Id"));
+    BindStockItemValues(statement, item);
     Write("InternalSetStockItem", {&item},
-          TSqlStatement(QStringLiteral("update StockItem\n"
-                                       "set\n"
-                                       "  StockItemRef = :StockItemRef,\n"
-                                       "  BatchId = :BatchId,\n"
-                                       "  OperationRef = :OperationRef,\n"
-                                       "  TTTRef = :TTTRef,\n"
-                                       "  ExpirationDate = :ExpirationDate,\n"
-                                       "  Quantity = :Quantity,\n"
-                                       "  DeliveryNoteRef = :DeliveryNoteRef,\n"
-                                       "  PrescriptionRef = :PrescriptionRef,\n"
-                                       "  StockDate = :StockDate,\n"
-                                       "  LastModifier = :LastModifier,\n"
-                                       "  LastModified = :LastModified\n"
-                                       "where Id = :Id"))
-              .Bind(QStringLiteral(":StockItemRef"), item.StockItemRef)
-              .Bind(QStringLiteral(":BatchId"), item.BatchId)
-              .Bind(QStringLiteral(":OperationRef"), item.OperationRef)
-              .Bind(QStringLiteral(":TTTRef"), item.TTTRef)
-              .Bind(QStringLiteral(":ExpirationDate"), DateTimeValue(item.ExpirationDate))
-              .Bind(QStringLiteral(":Quantity"), item.Quantity)
-              .Bind(QStringLiteral(":DeliveryNoteRef"), item.DeliveryNoteRef)
-              .Bind(QStringLiteral(":PrescriptionRef"), item.PrescriptionRef)
-              .Bind(QStringLiteral(":StockDate"), DateTimeValue(item.StockDate))
-              .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+          statement.Bind(QStringLiteral(":LastModifier"), CurrentUserId())
               .Bind(QStringLiteral(":LastModified"), NowValue())
               .Bind(QStringLiteral(":Id"), item.Id));
 }
