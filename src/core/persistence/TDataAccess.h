@@ -153,8 +153,119 @@ public:
     void StoreMedicines(const QList<const class TMedicine*>& medicines);
 
     // ---- Disease codes, stock and numbering (TDataAccessStock.cpp, TDataAccessSequence.cpp) ----
+    // Stock levels are sums of Quantity times the Multiplier of the line's operation (StockOperationType).
+    // The expiry choice of the stock views (ExpirationFilter); any other code filters nothing.
+    static constexpr int32_t ExpirationFilterAll = 0;        // "Minden tétel"
+    static constexpr int32_t ExpirationFilterNotExpired = 1; // "Nem lejárt tételek": expiry after today
+    static constexpr int32_t ExpirationFilterExpiring = 2; // "Lejáró és lejárt tételek": up to today + warning months
+    static constexpr int32_t ExpirationFilterExpired = 3; // "Lejárt tételek": expiry today or earlier
+
+    std::unique_ptr<class TBNO> MapBNOFromResultset(const QSqlQuery& query);
+    // The codes valid without end (ERV_VEGE "29991231") whose code and name contain the filters (either case).
+    std::unique_ptr<class TBNOList> GetActualBNOList(const QString& codeFilter, const QString& nameFilter);
+    // The codes named in a comma-separated list (blanks ignored), whatever their validity.
+    std::unique_ptr<class TBNOList> GetBNOList(const QString& codeList);
+
+    // Stock per medicine up to the stock day (0: today), with the medicine's catalogue row; tttRef <= 0: all.
+    // onlyPositive leaves out levels not above 0, onlyExpired medicines whose earliest expiry is after today.
+    std::unique_ptr<class TMedicineReportList> GetMedicineReportList(int32_t tttRef, bool onlyPositive,
+                                                                     bool onlyExpired, TDateTime stockDate);
+
+    // Null when the row's Id is null (an aggregate over no lines).
+    std::unique_ptr<class TStockItem> MapStockItemFromResultset(const QSqlQuery& query);
+    std::unique_ptr<class TStockItem> GetStockItem(int32_t id);
+    // Clears the list and fills it with every line of the note, in order of writing.
+    void FillStockItemListForDeliveryNote(int32_t deliveryNoteId, class TStockItemList& list);
+    std::unique_ptr<class TStockItemList> GetStockItemListForDeliveryNote(int32_t deliveryNoteId);
+    // Clears the list and fills it with the prescription's lines, cancelled ones left out, in order of writing.
+    void FillStockItemListForPrescription(int32_t prescriptionId, class TStockItemList& list);
+    // Lines summed (without multiplier) per operation, delivery note, medicine and expiry; cancelled lines left
+    // out; tttRef <= 0: every medicine. Each row carries the group's newest Id.
+    std::unique_ptr<class TStockItemList> GetStockItemListForView(int32_t tttRef);
+    // The stock level per medicine and expiry day as of the stock day (0: today), in Quantity.
+    std::unique_ptr<class TStockItemList> GetActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                    TDateTime stockDate, int32_t expirationFilter);
+    // The stock level of one medicine per expiry day, as AvailableQuantity (all dates, StockDate not looked at).
+    std::unique_ptr<class TStockQuantityItemList> GetAvailableStockQuantityItemList(int32_t tttRef, bool onlyPositive,
+                                                                                    int32_t expirationFilter);
+    // Hand-overs to other institutions per batch and medicine: handed over, taken back, redeemed on the other
+    // institution's prescriptions, still out. Both texts filter by "contains"; onlyOutstanding: still-out > 0.
+    std::unique_ptr<class TStockOfOtherInstituteViewItemList>
+    GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QString& deliveryNameFilter,
+                                              const QString& deliveryNoteNumberFilter, bool onlyOutstanding);
+    // One hand-over batch per medicine (tttRef <= 0: all) and expiry day, with the same four quantities.
+    std::unique_ptr<class TStockQuantityItemList>
+    GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, int32_t tttRef, bool onlyOutstanding);
+    // Stock level of the medicine over all its lines (any StockDate); 0 without lines.
+    double GetAvailableStock(int32_t tttRef);
+    // The same for one expiry day.
+    double GetAvailableStock(int32_t tttRef, TDateTime expirationDate);
+    // Whether any medicine and expiry day expires by today + MonthsBeforeWarnOnExpiredMedicine months
+    // (onlyPositive: with a level above 0).
+    bool CheckExpiredStockExists(bool onlyPositive);
+    // Whether a hand-over to another institution is not yet redeemed in full DaysToPrescriptStockForOtherInstitute
+    // days after its TradeDate.
+    bool CheckUnprescriptedStockExists(bool onlyOutstanding);
+    // In a transaction: InternalPutStockItem. On failure the line's StockItemRef and BatchId are as before.
+    void PutStockItem(class TStockItem& item);
+    // In a transaction: InternalSetStockItem.
+    void SetStockItem(const class TStockItem& item);
+    // Inserts the line inside the caller's transaction. An undefined StockItemRef becomes the line's own key
+    // (a receipt line refers to itself), an undefined BatchId a new batch number; both are set on the object.
+    // CreationDate is now; the new Id is not read back.
+    void InternalPutStockItem(class TStockItem& item);
+    // Updates every column but CreationDate.
+    void InternalSetStockItem(const class TStockItem& item);
+    void DeleteStockItem(const class TStockItem& item);
+
+    // Counters (table Sequence). The next value of the counter (stored value + 1, or 1), nothing written.
+    std::unique_ptr<class TKalvoSequence> GetSequence(const QString& sequenceKey, const QString& subKey);
+    // The same with the empty sub-key (batch numbers).
+    std::unique_ptr<class TKalvoSequence> GetSequence(const QString& sequenceKey);
+    // Stores the sequence's value as the counter's current value (inserts the counter when it has no row).
+    void CommitSequence(const class TKalvoSequence& sequence);
+    // The counter of the stock batch numbers.
+    static constexpr const char* BatchIdSequenceKey = "BATCH_ID";
 
     // ---- Delivery notes and prescriptions (TDataAccessDocuments.cpp) ----
+    // A document and its lines are written in one transaction, with one new batch number for the lines whose
+    // BatchId is undefined. When writing fails nothing of it stays, and the document's Id and the lines'
+    // StockItemRef, BatchId, DeliveryNoteRef and PrescriptionRef are as they were before the call.
+    std::unique_ptr<class TDeliveryNote> MapDeliveryNoteFromResultset(const QSqlQuery& query);
+    // Deleted notes are found too; null when there is none.
+    std::unique_ptr<class TDeliveryNote> GetDeliveryNote(int32_t id, bool withLines);
+    // Notes not deleted whose issuing or receiving party and whose number contain the filters (either case),
+    // each with all its lines.
+    std::unique_ptr<class TDeliveryNoteList> GetDeliveryNoteListForView(const QString& partnerFilter,
+                                                                        const QString& numberFilter);
+    // True when no other note not deleted has this number (exact comparison); id > 0 is the note being edited.
+    bool CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber);
+    // Inserts the note (its new key into Id) and its lines.
+    void PutDeliveryNote(class TDeliveryNote& note);
+    // Updates the stored note, inserts its new lines (Id undefined), updates the others and deletes the stored
+    // lines no longer in the list. A note that is not stored raises EDatabaseError.
+    void SetDeliveryNote(class TDeliveryNote& note);
+
+    // Null when the row's Id is null.
+    std::unique_ptr<class TPrescription> MapPrescriptionFromResultset(const QSqlQuery& query);
+    // With its lines, cancelled ones left out; null when there is none.
+    std::unique_ptr<class TPrescription> GetPrescription(int32_t id);
+    // Prescriptions with a line of a prescription operation, once per medicine (tttRef > 0: that medicine), whose
+    // identifier and patient Id contain the filters; each with its lines, in order of creation.
+    std::unique_ptr<class TPrescriptionList> GetPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                        const QString& patientFilter);
+    bool IsPrescriptionIdExists(const QString& prescriptionId);
+    // Inserts the prescription (its new key into Id; CreationDate now) and its lines.
+    void PutPrescription(class TPrescription& prescription);
+    // Updates the stored prescription, inserts its new lines, updates the others and deletes the stored lines
+    // (not cancelled ones) no longer in the list. A prescription that is not stored raises EDatabaseError.
+    void SetPrescription(class TPrescription& prescription);
+    // In one transaction: every line of the prescription, then the prescription.
+    void DeletePrescription(const class TPrescription& prescription);
+    // The two writes without a transaction of their own, for a caller that saves the patient and the doctor seal
+    // in the same transaction; the caller restores the in-memory values when its transaction fails.
+    void InternalPutPrescription(class TPrescription& prescription);
+    void InternalSetPrescription(class TPrescription& prescription);
 
     // ---- Patients and doctor seals (TDataAccessPatients.cpp) ----
     // Keys are texts typed by the user. Rows are deleted softly: the Get and Is...Exists operations still see a
@@ -273,6 +384,21 @@ private:
         QSqlQuery query = Run(statement);
         return query.numRowsAffected();
     }
+
+    // Stock lines of a statement through the mapping of MapStockItemFromResultset, into the given list (null:
+    // into a new list, which is returned).
+    std::unique_ptr<class TStockItemList> ReadStockItems(const char* operation, const TLogArgs& args,
+                                                         const TSqlStatement& statement, class TStockItemList* into);
+    // The condition of an expiry choice, with its :ExpirationCheckDate bound; nothing for "Minden tétel".
+    void AddExpirationFilter(TSqlStatement& statement, int32_t expirationFilter);
+    // Today plus MonthsBeforeWarnOnExpiredMedicine months.
+    TDateTime ExpirationWarningDate() const;
+    // The lines of a document written after the document's row: its key into each line, one new batch number for
+    // the lines without one.
+    void PutDocumentLines(class TStockItemList& lines, int32_t deliveryNoteRef, int32_t prescriptionRef);
+    // The lines of a stored document brought in line with the given ones.
+    void SyncDocumentLines(class TStockItemList& lines, const class TStockItemList& stored, int32_t deliveryNoteRef,
+                           int32_t prescriptionRef);
 
     // LastModified: now, from the data module's clock.
     QVariant NowValue() const;

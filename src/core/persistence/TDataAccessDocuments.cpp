@@ -1,0 +1,413 @@
+#include "core/masterdata/TKalvoSequence.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TDocumentSnapshot.h"
+#include "core/prescriptions/TPrescriptionList.h"
+#include "core/stock/TDeliveryNoteList.h"
+#include "core/stock/TOperationTypes.h"
+#include "core/stock/TStockItemList.h"
+
+#include <QSqlRecord>
+
+namespace {
+const QString& PrescriptionOperations() {
+    static const QString ids = TOperationTypes::GetIdList(TOperationTypes::PrescriptionOperations);
+    return ids;
+}
+
+// The values of the note's row, bound alike by its insert and its update.
+TSqlStatement& BindDeliveryNote(TSqlStatement& statement, const TDeliveryNote& note) {
+    return statement.Bind(QStringLiteral(":CompanyName"), note.CompanyName)
+        .Bind(QStringLiteral(":CompanyAddress"), note.CompanyAddress)
+        .Bind(QStringLiteral(":DeliveryNoteNumber"), note.DeliveryNoteNumber)
+        .Bind(QStringLiteral(":DeliveryDate"), TDataAccess::DateTimeValue(note.DeliveryDate))
+        .Bind(QStringLiteral(":TradeDate"), TDataAccess::DateTimeValue(note.TradeDate))
+        .Bind(QStringLiteral(":ResumeDate"), TDataAccess::DateTimeValue(note.ResumeDate))
+        .Bind(QStringLiteral(":DeliveryName"), note.DeliveryName)
+        .Bind(QStringLiteral(":DeliveryAddress"), note.DeliveryAddress)
+        .Bind(QStringLiteral(":DeliveryReason"), note.DeliveryReason)
+        .Bind(QStringLiteral(":IsDeleted"), false);
+}
+
+TSqlStatement& BindPrescription(TSqlStatement& statement, const TPrescription& prescription) {
+    return statement.Bind(QStringLiteral(":PrescriptionId"), prescription.PrescriptionId)
+        .Bind(QStringLiteral(":SerialNumber"), prescription.SerialNumber)
+        .Bind(QStringLiteral(":CertificateNumber"), prescription.CertificateNumber)
+        .Bind(QStringLiteral(":TransactionTypeRef"), prescription.TransactionTypeRef)
+        .Bind(QStringLiteral(":PatientRef"), prescription.PatientRef)
+        .Bind(QStringLiteral(":PrescriptionDate"), TDataAccess::DateTimeValue(prescription.PrescriptionDate))
+        .Bind(QStringLiteral(":RedemptionDate"), TDataAccess::DateTimeValue(prescription.RedemptionDate))
+        .Bind(QStringLiteral(":AttendanceDate"), TDataAccess::DateTimeValue(prescription.AttendanceDate))
+        .Bind(QStringLiteral(":JurnalNumber"), prescription.JurnalNumber)
+        .Bind(QStringLiteral(":RegistryNumber"), prescription.RegistryNumber)
+        .Bind(QStringLiteral(":BNORef"), prescription.BNORef)
+        .Bind(QStringLiteral(":DoctorSealRef"), prescription.DoctorSealRef)
+        .Bind(QStringLiteral(":IsReported"), prescription.IsReported ? 1 : 0);
+}
+
+// The new key of a row just inserted: the largest of its table, inside the write transaction.
+const char* const MaxDeliveryNoteId = "select\n  max(Id) as Id\nfrom DeliveryNote";
+const char* const MaxPrescriptionId = "select max(Id) as Id from Prescription";
+} // namespace
+
+// ---- Lines of documents ----
+
+void TDataAccess::PutDocumentLines(TStockItemList& lines, int32_t deliveryNoteRef, int32_t prescriptionRef) {
+    // One batch number for the document, taken even when no line needs it.
+    int32_t batchId = 0;
+    {
+        const std::unique_ptr<TKalvoSequence> batch = GetSequence(QLatin1String(BatchIdSequenceKey));
+        batchId = batch->CurrentValue;
+        CommitSequence(*batch);
+    }
+    for (int i = 0; i < lines.Count(); ++i) {
+        TStockItem& line = *lines.GetItem(i);
+        if (line.BatchId == TBaseIdentifiedBusinessItem::UndefinedId())
+            line.BatchId = batchId;
+        if (deliveryNoteRef != TBaseIdentifiedBusinessItem::UndefinedId())
+            line.DeliveryNoteRef = deliveryNoteRef;
+        if (prescriptionRef != TBaseIdentifiedBusinessItem::UndefinedId())
+            line.PrescriptionRef = prescriptionRef;
+        InternalPutStockItem(line);
+    }
+}
+
+void TDataAccess::SyncDocumentLines(TStockItemList& lines, const TStockItemList& stored, int32_t deliveryNoteRef,
+                                    int32_t prescriptionRef) {
+    for (int i = 0; i < lines.Count(); ++i) {
+        TStockItem& line = *lines.GetItem(i);
+        if (deliveryNoteRef != TBaseIdentifiedBusinessItem::UndefinedId())
+            line.DeliveryNoteRef = deliveryNoteRef;
+        if (prescriptionRef != TBaseIdentifiedBusinessItem::UndefinedId())
+            line.PrescriptionRef = prescriptionRef;
+        if (line.IsIdUndefined())
+            InternalPutStockItem(line);
+        else
+            InternalSetStockItem(line);
+    }
+    for (int i = 0; i < stored.Count(); ++i) {
+        const TStockItem& line = *stored.GetItem(i);
+        if (lines.FindById(line.Id) == nullptr)
+            DeleteStockItem(line);
+    }
+}
+
+// ---- Delivery notes ----
+
+std::unique_ptr<TDeliveryNote> TDataAccess::MapDeliveryNoteFromResultset(const QSqlQuery& query) {
+    TTraceScope trace(TraceClass, "MapDeliveryNoteFromResultset", ResultsetArgs());
+    auto note = std::make_unique<TDeliveryNote>(
+        FieldInt(query, "Id"), FieldText(query, "CompanyName"), FieldText(query, "CompanyAddress"),
+        FieldText(query, "DeliveryName"), FieldText(query, "DeliveryAddress"), FieldText(query, "DeliveryNoteNumber"),
+        FieldDateTime(query, "DeliveryDate"), FieldDateTime(query, "TradeDate"), FieldDateTime(query, "ResumeDate"),
+        FieldText(query, "DeliveryReason"));
+    trace.Result(note);
+    return note;
+}
+
+std::unique_ptr<TDeliveryNote> TDataAccess::GetDeliveryNote(int32_t id, bool withLines) {
+    TTraceScope trace(TraceClass, "GetDeliveryNote", {id, withLines});
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select * \n"
+                                                       "from DeliveryNote\n"
+                                                       "where Id = :Id"))
+                              .Bind(QStringLiteral(":Id"), id));
+    std::unique_ptr<TDeliveryNote> note;
+    if (query.next())
+        note = MapDeliveryNoteFromResultset(query);
+    query.finish();
+    if (note && withLines)
+        FillStockItemListForDeliveryNote(note->Id, note->StockItems);
+    trace.Result(note);
+    return note;
+}
+
+std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const QString& partnerFilter,
+                                                                           const QString& numberFilter) {
+    TTraceScope trace(TraceClass, "GetDeliveryNoteListForView", {partnerFilter, numberFilter});
+    TSqlStatement statement(QStringLiteral("select *\nfrom DeliveryNote\nwhere IsDeleted = False\n"));
+    if (!partnerFilter.isEmpty()) {
+        // The issuing or the receiving party.
+        statement
+            .Append(QStringLiteral("\n  and ((upper(CompanyName) like :Partner escape '\\') or "
+                                   "(upper(DeliveryName) like :Partner escape '\\'))"))
+            .Bind(QStringLiteral(":Partner"), TSqlStatement::ContainsPattern(partnerFilter, true));
+    }
+    statement.AddContainsFilter(QStringLiteral("DeliveryNoteNumber"), QStringLiteral("DeliveryNoteNumber"),
+                                numberFilter, true);
+    auto list = std::make_unique<TDeliveryNoteList>();
+    {
+        QSqlQuery query = Run(statement);
+        while (query.next())
+            list->Add(MapDeliveryNoteFromResultset(query));
+    }
+    for (int i = 0; i < list->Count(); ++i) {
+        TDeliveryNote& note = *list->GetItem(i);
+        FillStockItemListForDeliveryNote(note.Id, note.StockItems);
+    }
+    trace.Result(list);
+    return list;
+}
+
+bool TDataAccess::CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber) {
+    TTraceScope trace(TraceClass, "CheckDeliveryNoteNumberUnique", {id, deliveryNoteNumber});
+    TSqlStatement statement(QStringLiteral("select *\n"
+                                           "from DeliveryNote\n"
+                                           "where IsDeleted = False\n"
+                                           "  and DeliveryNoteNumber = :DeliveryNoteNumber"));
+    statement.Bind(QStringLiteral(":DeliveryNoteNumber"), deliveryNoteNumber);
+    if (id > 0)
+        statement.Append(QStringLiteral("\n  and Id <> :Id")).Bind(QStringLiteral(":Id"), id);
+    return trace.Result(!HasRows(statement));
+}
+
+void TDataAccess::PutDeliveryNote(TDeliveryNote& note) {
+    TTraceScope trace(TraceClass, "PutDeliveryNote", {&note});
+    const TDocumentSnapshot snapshot(&note, &note.StockItems);
+    try {
+        InTransaction([&] {
+            TSqlStatement insert(
+                QStringLiteral("insert into DeliveryNote\n"
+                               "  (CompanyName, CompanyAddress, DeliveryNoteNumber, DeliveryDate, TradeDate,\n"
+                               "   ResumeDate, DeliveryName, DeliveryAddress, DeliveryReason, LastModifier,\n"
+                               "   LastModified, IsDeleted)\n"
+                               "values\n"
+                               "  (:CompanyName, :CompanyAddress, :DeliveryNoteNumber, :DeliveryDate, :TradeDate,\n"
+                               "   :ResumeDate, :DeliveryName, :DeliveryAddress, :DeliveryReason, :LastModifier,\n"
+                               "   :LastModified, :IsDeleted)"));
+            BindDeliveryNote(insert, note)
+                .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+                .Bind(QStringLiteral(":LastModified"), NowValue());
+            Run(insert);
+            {
+                QSqlQuery key = Run(TSqlStatement(QString::fromUtf8(MaxDeliveryNoteId)));
+                note.Id = key.next() ? key.value(0).toInt() : 0;
+            }
+            PutDocumentLines(note.StockItems, note.Id, TBaseIdentifiedBusinessItem::UndefinedId());
+        });
+    } catch (...) {
+        snapshot.Restore();
+        throw;
+    }
+}
+
+void TDataAccess::SetDeliveryNote(TDeliveryNote& note) {
+    TTraceScope trace(TraceClass, "SetDeliveryNote", {&note});
+    const TDocumentSnapshot snapshot(nullptr, &note.StockItems);
+    try {
+        InTransaction([&] {
+            const std::unique_ptr<TDeliveryNote> stored = GetDeliveryNote(note.Id, true);
+            if (!stored)
+                throw EDatabaseError(
+                    QStringLiteral("A szállítólevél nem található az adatbázisban (azonosító: %1)!").arg(note.Id));
+            TSqlStatement update(QStringLiteral("update DeliveryNote\n"
+                                                "set\n"
+                                                "  CompanyName = :CompanyName,\n"
+                                                "  CompanyAddress = :CompanyAddress,\n"
+                                                "  DeliveryNoteNumber = :DeliveryNoteNumber,\n"
+                                                "  DeliveryDate = :DeliveryDate,\n"
+                                                "  TradeDate = :TradeDate,\n"
+                                                "  ResumeDate = :ResumeDate,\n"
+                                                "  DeliveryName = :DeliveryName,\n"
+                                                "  DeliveryAddress = :DeliveryAddress,\n"
+                                                "  DeliveryReason = :DeliveryReason,\n"
+                                                "  LastModifier = :LastModifier,\n"
+                                                "  LastModified = :LastModified,\n"
+                                                "  IsDeleted = :IsDeleted\n"
+                                                "where Id = :Id"));
+            BindDeliveryNote(update, note)
+                .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+                .Bind(QStringLiteral(":LastModified"), NowValue())
+                .Bind(QStringLiteral(":Id"), note.Id);
+            Run(update);
+            SyncDocumentLines(note.StockItems, stored->StockItems, note.Id, TBaseIdentifiedBusinessItem::UndefinedId());
+        });
+    } catch (...) {
+        snapshot.Restore();
+        throw;
+    }
+}
+
+// ---- Prescriptions ----
+
+std::unique_ptr<TPrescription> TDataAccess::MapPrescriptionFromResultset(const QSqlQuery& query) {
+    TTraceScope trace(TraceClass, "MapPrescriptionFromResultset", ResultsetArgs());
+    std::unique_ptr<TPrescription> prescription;
+    if (!query.value(query.record().indexOf(QStringLiteral("Id"))).isNull())
+        prescription = std::make_unique<TPrescription>(
+            FieldInt(query, "Id"), FieldText(query, "PrescriptionId"), FieldText(query, "SerialNumber"),
+            FieldText(query, "CertificateNumber"), FieldText(query, "PatientRef"), FieldText(query, "PatientName"),
+            FieldDateTime(query, "CreationDate"), FieldDateTime(query, "PrescriptionDate"),
+            FieldDateTime(query, "RedemptionDate"), FieldDateTime(query, "AttendanceDate"),
+            FieldText(query, "JurnalNumber"), FieldText(query, "RegistryNumber"), FieldText(query, "BNORef"),
+            FieldText(query, "DoctorSealRef"), FieldText(query, "TransactionTypeRef"),
+            FieldInt(query, "IsReported") != 0);
+    trace.Result(prescription);
+    return prescription;
+}
+
+std::unique_ptr<TPrescription> TDataAccess::GetPrescription(int32_t id) {
+    TTraceScope trace(TraceClass, "GetPrescription", {id});
+    // Both tables have an Id: the condition's is the prescription's.
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select\n"
+                                                       "  Prescription.*,\n"
+                                                       "  Patient.Name AS PatientName\n"
+                                                       "from Prescription\n"
+                                                       "  left join Patient on Patient.Id = Prescription.PatientRef\n"
+                                                       "where Prescription.Id = :Id"))
+                              .Bind(QStringLiteral(":Id"), id));
+    std::unique_ptr<TPrescription> prescription;
+    if (query.next())
+        prescription = MapPrescriptionFromResultset(query);
+    query.finish();
+    if (prescription)
+        FillStockItemListForPrescription(prescription->Id, prescription->StockItems);
+    trace.Result(prescription);
+    return prescription;
+}
+
+std::unique_ptr<TPrescriptionList> TDataAccess::GetPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                           const QString& patientFilter) {
+    TTraceScope trace(TraceClass, "GetPrescriptionListForView", {tttRef, idFilter, patientFilter});
+    TSqlStatement statement(QStringLiteral("select\n"
+                                           "  Prescription.Id,\n"
+                                           "  min(Prescription.PrescriptionId) as PrescriptionId,\n"
+                                           "  min(Prescription.SerialNumber) as SerialNumber,\n"
+                                           "  min(Prescription.CertificateNumber) as CertificateNumber,\n"
+                                           "  min(Prescription.CreationDate) as CreationDate,\n"
+                                           "  min(Prescription.PatientRef) as PatientRef,\n"
+                                           "  min(Prescription.PrescriptionDate) as PrescriptionDate,\n"
+                                           "  min(Prescription.RedemptionDate) as RedemptionDate,\n"
+                                           "  min(Prescription.JurnalNumber) as JurnalNumber,\n"
+                                           "  min(Prescription.RegistryNumber) as RegistryNumber,\n"
+                                           "  min(Prescription.BNORef) as BNORef,\n"
+                                           "  min(Prescription.DoctorSealRef) as DoctorSealRef,\n"
+                                           "  min(Prescription.AttendanceDate) as AttendanceDate,\n"
+                                           "  min(Prescription.TransactionTypeRef) as TransactionTypeRef,\n"
+                                           "  min(Prescription.IsReported) as IsReported,\n"
+                                           "  min(Patient.Name) as PatientName\n"
+                                           "from Prescription\n"
+                                           "  join Patient on Patient.Id = Prescription.PatientRef\n"
+                                           "  join StockItem on StockItem.PrescriptionRef = Prescription.Id\n"
+                                           "where StockItem.OperationRef in (%1)")
+                                .arg(PrescriptionOperations()));
+    // Compared as stored, without upper-casing.
+    statement
+        .AddContainsFilter(QStringLiteral("Prescription.PrescriptionId"), QStringLiteral("PrescriptionId"), idFilter,
+                           false)
+        .AddContainsFilter(QStringLiteral("Prescription.PatientRef"), QStringLiteral("PatientRef"), patientFilter,
+                           false);
+    if (tttRef > 0)
+        statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef ")).Bind(QStringLiteral(":TTTRef"), tttRef);
+    statement.Append(QStringLiteral("\ngroup by Prescription.Id, StockItem.TTTRef"
+                                    "\norder by Prescription.CreationDate"));
+    auto list = std::make_unique<TPrescriptionList>();
+    {
+        QSqlQuery query = Run(statement);
+        while (query.next()) {
+            std::unique_ptr<TPrescription> prescription = MapPrescriptionFromResultset(query);
+            if (prescription)
+                list->Add(std::move(prescription));
+        }
+    }
+    for (int i = 0; i < list->Count(); ++i) {
+        TPrescription& prescription = *list->GetItem(i);
+        FillStockItemListForPrescription(prescription.Id, prescription.StockItems);
+    }
+    trace.Result(list);
+    return list;
+}
+
+bool TDataAccess::IsPrescriptionIdExists(const QString& prescriptionId) {
+    TTraceScope trace(TraceClass, "IsPrescriptionIdExists", {prescriptionId});
+    return trace.Result(
+        HasRows(TSqlStatement(QStringLiteral("select * from Prescription where PrescriptionId = :PrescriptionId"))
+                    .Bind(QStringLiteral(":PrescriptionId"), prescriptionId)));
+}
+
+void TDataAccess::PutPrescription(TPrescription& prescription) {
+    TTraceScope trace(TraceClass, "PutPrescription", {&prescription});
+    const TDocumentSnapshot snapshot(&prescription, &prescription.StockItems);
+    try {
+        InTransaction([&] { InternalPutPrescription(prescription); });
+    } catch (...) {
+        snapshot.Restore();
+        throw;
+    }
+}
+
+void TDataAccess::InternalPutPrescription(TPrescription& prescription) {
+    TTraceScope trace(TraceClass, "InternalPutPrescription", {&prescription});
+    TSqlStatement insert(
+        QStringLiteral("insert into Prescription\n"
+                       "  (PrescriptionId, SerialNumber, CertificateNumber, TransactionTypeRef, PatientRef,\n"
+                       "   CreationDate, PrescriptionDate, RedemptionDate, AttendanceDate, JurnalNumber,\n"
+                       "   RegistryNumber, BNORef, DoctorSealRef, IsReported, LastModifier, LastModified)\n"
+                       "values\n"
+                       "  (:PrescriptionId, :SerialNumber, :CertificateNumber, :TransactionTypeRef, :PatientRef,\n"
+                       "   :CreationDate, :PrescriptionDate, :RedemptionDate, :AttendanceDate, :JurnalNumber,\n"
+                       "   :RegistryNumber, :BNORef, :DoctorSealRef, :IsReported, :LastModifier, :LastModified)"));
+    BindPrescription(insert, prescription)
+        .Bind(QStringLiteral(":CreationDate"), NowValue())
+        .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+        .Bind(QStringLiteral(":LastModified"), NowValue());
+    Run(insert);
+    {
+        QSqlQuery key = Run(TSqlStatement(QString::fromUtf8(MaxPrescriptionId)));
+        prescription.Id = key.next() ? key.value(0).toInt() : 0;
+    }
+    PutDocumentLines(prescription.StockItems, TBaseIdentifiedBusinessItem::UndefinedId(), prescription.Id);
+}
+
+void TDataAccess::SetPrescription(TPrescription& prescription) {
+    TTraceScope trace(TraceClass, "SetPrescription", {&prescription});
+    const TDocumentSnapshot snapshot(nullptr, &prescription.StockItems);
+    try {
+        InTransaction([&] { InternalSetPrescription(prescription); });
+    } catch (...) {
+        snapshot.Restore();
+        throw;
+    }
+}
+
+void TDataAccess::InternalSetPrescription(TPrescription& prescription) {
+    TTraceScope trace(TraceClass, "InternalSetPrescription", {&prescription});
+    // The stored lines without the cancelled ones, which are never deleted here.
+    const std::unique_ptr<TPrescription> stored = GetPrescription(prescription.Id);
+    if (!stored)
+        throw EDatabaseError(
+            QStringLiteral("A vény nem található az adatbázisban (azonosító: %1)!").arg(prescription.Id));
+    TSqlStatement update(QStringLiteral("update Prescription\n"
+                                        "set\n"
+                                        "  PrescriptionId = :PrescriptionId,\n"
+                                        "  SerialNumber = :SerialNumber,\n"
+                                        "  CertificateNumber = :CertificateNumber,\n"
+                                        "  TransactionTypeRef = :TransactionTypeRef,\n"
+                                        "  PatientRef = :PatientRef,\n"
+                                        "  PrescriptionDate = :PrescriptionDate,\n"
+                                        "  RedemptionDate = :RedemptionDate,\n"
+                                        "  AttendanceDate = :AttendanceDate,\n"
+                                        "  JurnalNumber = :JurnalNumber,\n"
+                                        "  RegistryNumber = :RegistryNumber,\n"
+                                        "  BNORef = :BNORef,\n"
+                                        "  DoctorSealRef = :DoctorSealRef,\n"
+                                        "  IsReported = :IsReported,\n"
+                                        "  LastModifier = :LastModifier,\n"
+                                        "  LastModified = :LastModified\n"
+                                        "where Id = :Id"));
+    BindPrescription(update, prescription)
+        .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+        .Bind(QStringLiteral(":LastModified"), NowValue())
+        .Bind(QStringLiteral(":Id"), prescription.Id);
+    Run(update);
+    SyncDocumentLines(prescription.StockItems, stored->StockItems, TBaseIdentifiedBusinessItem::UndefinedId(),
+                      prescription.Id);
+}
+
+void TDataAccess::DeletePrescription(const TPrescription& prescription) {
+    TTraceScope trace(TraceClass, "DeletePrescription", {&prescription});
+    InTransaction([&] {
+        Run(TSqlStatement(QStringLiteral("delete from StockItem where PrescriptionRef = :PrescriptionRef"))
+                .Bind(QStringLiteral(":PrescriptionRef"), prescription.Id));
+        Run(TSqlStatement(QStringLiteral("delete from Prescription where Id = :Id"))
+                .Bind(QStringLiteral(":Id"), prescription.Id));
+    });
+}

@@ -1,0 +1,710 @@
+#include "core/base/TClock.h"
+#include "core/base/TSettings.h"
+#include "core/business/TBNOList.h"
+#include "core/masterdata/TKalvoSequence.h"
+#include "core/masterdata/TMedicineReportList.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TDocumentSnapshot.h"
+#include "core/stock/TOperationTypes.h"
+#include "core/stock/TStockItemList.h"
+#include "core/stock/TStockOfOtherInstituteViewItemList.h"
+#include "core/stock/TStockQuantityItemList.h"
+
+#include <QSqlRecord>
+#include <array>
+
+namespace {
+// The operation groups of the statements, as decimal Ids joined by ", ".
+const QString& OtherInstituteOperations() {
+    static const QString ids = TOperationTypes::GetIdList(TOperationTypes::OtherInstituteOperations);
+    return ids;
+}
+
+const QString& CancellingOperations() {
+    static const QString ids = TOperationTypes::GetIdList(TOperationTypes::CancellingOperations);
+    return ids;
+}
+
+// The stock level of a group of lines.
+const char* const StockLevel = "sum(StockItem.Quantity * StockOperationType.Multiplier)";
+
+// The three sums of a hand-over group, from which its four quantities follow (THandOverQuantities).
+const char* const HandOverSums =
+    "  sum(StockItem.Quantity * StockOperationType.Multiplier) as StockQuantity,\n"
+    "  sum(StockItem.Quantity * StockOperationType.Multiplier * StockOperationType.Multiplier) "
+    "as SumStockResumedQuantity,\n"
+    "  sum(StockItem.Quantity) as FullQuantity";
+
+// The lines of a document, read by the two Fill operations.
+const char* const DocumentLineSelect = "select\n"
+                                       "  StockItem.Id,\n"
+                                       "  StockItem.StockItemRef,\n"
+                                       "  StockItem.BatchId,\n"
+                                       "  StockItem.OperationRef,\n"
+                                       "  StockItem.TTTRef,\n"
+                                       "  TTT.QAV_NEV AS TTTName,\n"
+                                       "  StockItem.ExpirationDate,\n"
+                                       "  StockItem.Quantity,\n"
+                                       "  StockItem.DeliveryNoteRef,\n"
+                                       "  StockItem.PrescriptionRef,\n"
+                                       "  StockItem.StockDate,\n"
+                                       "  StockItem.CreationDate\n"
+                                       "from StockItem\n"
+                                       "  join TTT on TTT.ID = StockItem.TTTRef\n";
+
+// Lines written together share their CreationDate: the key keeps them in the order of writing.
+const char* const DocumentLineOrder = "order by StockItem.CreationDate, StockItem.Id";
+
+// Column positions looked up once per result, not once per row and column.
+template <size_t N> class TColumns {
+public:
+    TColumns(const QSqlQuery& query, const std::array<const char*, N>& names) {
+        const QSqlRecord record = query.record();
+        for (size_t i = 0; i < N; ++i) {
+            m_at[i] = record.indexOf(QLatin1String(names[i]));
+            if (m_at[i] < 0)
+                throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(names[i])));
+        }
+    }
+    QVariant Value(const QSqlQuery& query, size_t column) const { return query.value(m_at[column]); }
+    bool IsNull(const QSqlQuery& query, size_t column) const { return Value(query, column).isNull(); }
+    int32_t Int(const QSqlQuery& query, size_t column) const {
+        const QVariant value = Value(query, column);
+        return value.isNull() ? 0 : value.toInt();
+    }
+    double Float(const QSqlQuery& query, size_t column) const {
+        const QVariant value = Value(query, column);
+        return value.isNull() ? 0.0 : value.toDouble();
+    }
+    QString Text(const QSqlQuery& query, size_t column) const {
+        const QVariant value = Value(query, column);
+        return value.isNull() ? QString::fromLatin1("") : value.toString();
+    }
+    TDateTime DateTime(const QSqlQuery& query, size_t column) const {
+        const QVariant value = Value(query, column);
+        return value.isNull() ? TDateTime() : TDateTime::FromStorageText(value.toString());
+    }
+
+private:
+    std::array<int, N> m_at{};
+};
+
+// The columns of a stock line, in the order of the mapping below.
+enum EStockItemColumn : size_t {
+    siId,
+    siStockItemRef,
+    siBatchId,
+    siOperationRef,
+    siTTTRef,
+    siTTTName,
+    siExpirationDate,
+    siStockDate,
+    siCreationDate,
+    siQuantity,
+    siDeliveryNoteRef,
+    siPrescriptionRef,
+    siCount
+};
+const std::array<const char*, siCount> StockItemColumnNames = {
+    "Id",        "StockItemRef", "BatchId",  "OperationRef",    "TTTRef",         "TTTName", "ExpirationDate",
+    "StockDate", "CreationDate", "Quantity", "DeliveryNoteRef", "PrescriptionRef"};
+using TStockItemColumns = TColumns<siCount>;
+
+std::unique_ptr<TStockItem> StockItemFromRow(const QSqlQuery& query, const TStockItemColumns& at) {
+    if (at.IsNull(query, siId))
+        return nullptr;
+    return std::make_unique<TStockItem>(
+        at.Int(query, siId), at.Int(query, siStockItemRef), at.Int(query, siBatchId), at.Int(query, siOperationRef),
+        at.Int(query, siTTTRef), at.Text(query, siTTTName), at.DateTime(query, siExpirationDate),
+        at.Int(query, siDeliveryNoteRef), at.Int(query, siPrescriptionRef), at.Float(query, siQuantity),
+        at.DateTime(query, siStockDate), at.DateTime(query, siCreationDate));
+}
+
+// The four quantities of a hand-over group, from its three sums. Each line has the multiplier -1 (handed
+// over), +1 (taken back) or 0 (redeemed on the other institution's prescriptions), so the sum of
+// quantity * multiplier^2 is what moved, and half of it plus the signed sum is what came back.
+struct THandOverQuantities {
+    double Prescribed;
+    double Resumed;
+    double Delivered;
+    double Available;
+
+    static THandOverQuantities FromSums(double stockQuantity, double sumStockResumedQuantity, double fullQuantity) {
+        THandOverQuantities q{};
+        q.Prescribed = fullQuantity - sumStockResumedQuantity;
+        q.Resumed = (sumStockResumedQuantity + stockQuantity) / 2;
+        q.Delivered = fullQuantity - q.Resumed - q.Prescribed;
+        q.Available = q.Delivered - q.Resumed - q.Prescribed;
+        return q;
+    }
+};
+} // namespace
+
+// ---- Disease codes ----
+
+std::unique_ptr<TBNO> TDataAccess::MapBNOFromResultset(const QSqlQuery& query) {
+    TTraceScope trace(TraceClass, "MapBNOFromResultset", ResultsetArgs());
+    auto bno = std::make_unique<TBNO>(FieldText(query, "KOD10"), FieldText(query, "NEV"));
+    trace.Result(bno);
+    return bno;
+}
+
+std::unique_ptr<TBNOList> TDataAccess::GetActualBNOList(const QString& codeFilter, const QString& nameFilter) {
+    return ReadList<TBNOList, TBNO>(
+        "GetActualBNOList", {codeFilter, nameFilter},
+        TSqlStatement(QStringLiteral("select *\nfrom BNO\n where ERV_VEGE = '29991231'"))
+            .AddContainsFilter(QStringLiteral("KOD10"), QStringLiteral("KOD10"), codeFilter, true)
+            .AddContainsFilter(QStringLiteral("NEV"), QStringLiteral("NEV"), nameFilter, true),
+        &TDataAccess::MapBNOFromResultset);
+}
+
+std::unique_ptr<TBNOList> TDataAccess::GetBNOList(const QString& codeList) {
+    // The list comes from the medicine catalogue, which comes from outside: each code is bound, none is
+    // written into the statement. An empty list is one empty code, as the quoted list ('') was.
+    QString codes = codeList.trimmed();
+    codes.remove(QLatin1Char(' '));
+    const QStringList parts = codes.split(QLatin1Char(','));
+    TSqlStatement statement(QStringLiteral("select *\nfrom BNO\nwhere KOD10 in ("));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString name = QStringLiteral(":Code%1").arg(i);
+        statement.Append(i == 0 ? name : QStringLiteral(", ") + name).Bind(name, parts.at(i));
+    }
+    statement.Append(QStringLiteral(")"));
+    return ReadList<TBNOList, TBNO>("GetBNOList", {codeList}, statement, &TDataAccess::MapBNOFromResultset);
+}
+
+// ---- Stock per medicine ----
+
+std::unique_ptr<TMedicineReportList> TDataAccess::GetMedicineReportList(int32_t tttRef, bool onlyPositive,
+                                                                        bool onlyExpired, TDateTime stockDate) {
+    TTraceScope trace(TraceClass, "GetMedicineReportList", {tttRef, onlyPositive, onlyExpired, stockDate});
+    // The medicine of each row comes with it (inner join: a row without its medicine is skipped) rather than
+    // through one GetMedicine per row.
+    TSqlStatement statement(
+        QStringLiteral("select\n"
+                       "  Stock.*,\n"
+                       "  TTT.*\n"
+                       "from (\n"
+                       "select\n"
+                       "  StockItem.TTTRef,\n"
+                       "  min(StockItem.ExpirationDate) as ExpirationDate,\n"
+                       "  max(StockItem.StockDate) as StockDate,\n"
+                       "  max(StockItem.CreationDate) as CreationDate,\n"
+                       "  sum(StockItem.Quantity * StockOperationType.Multiplier) as Quantity\n"
+                       "from StockItem\n"
+                       "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
+                       "where StockItem.StockDate <= :StockDate"));
+    statement.Bind(QStringLiteral(":StockDate"), DateTimeValue(stockDate.Days() > 0 ? stockDate : Clock().Today()));
+    if (tttRef > 0)
+        statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef ")).Bind(QStringLiteral(":TTTRef"), tttRef);
+    statement.Append(QStringLiteral("\ngroup by StockItem.TTTRef\n"
+                                    ") Stock\n"
+                                    "  join TTT on TTT.ID = Stock.TTTRef\n"
+                                    "order by Stock.TTTRef"));
+
+    auto list = std::make_unique<TMedicineReportList>();
+    const TDateTime today = Clock().Today();
+    QSqlQuery query = Run(statement);
+    std::optional<TColumns<3>> at;
+    while (query.next()) {
+        if (!at)
+            at.emplace(query, std::array<const char*, 3>{"Quantity", "ExpirationDate", "StockDate"});
+        const double quantity = at->Float(query, 0);
+        if (onlyPositive && !(quantity > 0))
+            continue;
+        if (onlyExpired && today < at->DateTime(query, 1))
+            continue;
+        const std::unique_ptr<TMedicine> medicine = MapMedicineFromResultset(query);
+        list->Add(std::make_unique<TMedicineReport>(*medicine, quantity, at->DateTime(query, 2)));
+    }
+    trace.Result(list);
+    return list;
+}
+
+// ---- Stock lines ----
+
+std::unique_ptr<TStockItem> TDataAccess::MapStockItemFromResultset(const QSqlQuery& query) {
+    TTraceScope trace(TraceClass, "MapStockItemFromResultset", ResultsetArgs());
+    std::unique_ptr<TStockItem> item = StockItemFromRow(query, TStockItemColumns(query, StockItemColumnNames));
+    trace.Result(item);
+    return item;
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::ReadStockItems(const char* operation, const TLogArgs& args,
+                                                            const TSqlStatement& statement, TStockItemList* into) {
+    std::optional<TTraceScope> trace;
+    StartTrace(trace, operation, args);
+    std::unique_ptr<TStockItemList> created;
+    if (into == nullptr) {
+        created = std::make_unique<TStockItemList>();
+        into = created.get();
+    }
+    QSqlQuery query = Run(statement);
+    std::optional<TStockItemColumns> at;
+    while (query.next()) {
+        if (!at)
+            at.emplace(query, StockItemColumnNames);
+        // The mapping companion's trace lines, written as it writes them.
+        TTraceScope map(TraceClass, "MapStockItemFromResultset", ResultsetArgs());
+        std::unique_ptr<TStockItem> item = StockItemFromRow(query, *at);
+        map.Result(item);
+        if (item)
+            into->Add(std::move(item));
+    }
+    if (created)
+        trace->Result(created);
+    return created;
+}
+
+std::unique_ptr<TStockItem> TDataAccess::GetStockItem(int32_t id) {
+    return ReadOne<TStockItem>(
+        "GetStockItem", {id},
+        TSqlStatement(QString::fromUtf8(DocumentLineSelect) + QStringLiteral("where StockItem.Id = :Id"))
+            .Bind(QStringLiteral(":Id"), id),
+        &TDataAccess::MapStockItemFromResultset);
+}
+
+void TDataAccess::FillStockItemListForDeliveryNote(int32_t deliveryNoteId, TStockItemList& list) {
+    list.Clear();
+    ReadStockItems("FillStockItemListForDeliveryNote", {deliveryNoteId, TLogArg(&list)},
+                   TSqlStatement(QString::fromUtf8(DocumentLineSelect) +
+                                 QStringLiteral("where StockItem.DeliveryNoteRef = :DeliveryNoteRef\n") +
+                                 QString::fromUtf8(DocumentLineOrder))
+                       .Bind(QStringLiteral(":DeliveryNoteRef"), deliveryNoteId),
+                   &list);
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForDeliveryNote(int32_t deliveryNoteId) {
+    auto list = std::make_unique<TStockItemList>();
+    FillStockItemListForDeliveryNote(deliveryNoteId, *list);
+    return list;
+}
+
+void TDataAccess::FillStockItemListForPrescription(int32_t prescriptionId, TStockItemList& list) {
+    list.Clear();
+    ReadStockItems("FillStockItemListForPrescription", {prescriptionId, TLogArg(&list)},
+                   TSqlStatement(QString::fromUtf8(DocumentLineSelect) +
+                                 QStringLiteral("where StockItem.PrescriptionRef = :PrescriptionRef\n"
+                                                "  and not StockItem.OperationRef in (%1)\n")
+                                     .arg(CancellingOperations()) +
+                                 QString::fromUtf8(DocumentLineOrder))
+                       .Bind(QStringLiteral(":PrescriptionRef"), prescriptionId),
+                   &list);
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForView(int32_t tttRef) {
+    TSqlStatement statement(QStringLiteral("select\n"
+                                           "  max(StockItem.Id) as Id,\n"
+                                           "  min(StockItem.StockItemRef) as StockItemRef,\n"
+                                           "  min(StockItem.BatchId) as BatchId,\n"
+                                           "  StockItem.OperationRef,\n"
+                                           "  StockItem.TTTRef,\n"
+                                           "  max(TTT.QAV_NEV) AS TTTName,\n"
+                                           "  StockItem.ExpirationDate,\n"
+                                           "  sum(StockItem.Quantity) as Quantity,\n"
+                                           "  StockItem.DeliveryNoteRef,\n"
+                                           "  min(StockItem.PrescriptionRef) as PrescriptionRef,\n"
+                                           "  max(StockItem.StockDate) as StockDate,\n"
+                                           "  max(StockItem.CreationDate) as CreationDate\n"
+                                           "from StockItem\n"
+                                           "  join TTT on TTT.ID = StockItem.TTTRef\n"
+                                           "where not StockItem.OperationRef in (%1)")
+                                .arg(CancellingOperations()));
+    if (tttRef > 0)
+        statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef ")).Bind(QStringLiteral(":TTTRef"), tttRef);
+    statement.Append(QStringLiteral("\n"
+                                    "group by\n"
+                                    "  StockItem.OperationRef,\n"
+                                    "  StockItem.DeliveryNoteRef,\n"
+                                    "  StockItem.TTTRef,\n"
+                                    "  StockItem.ExpirationDate"));
+    return ReadStockItems("GetStockItemListForView", {tttRef}, statement, nullptr);
+}
+
+void TDataAccess::AddExpirationFilter(TSqlStatement& statement, int32_t expirationFilter) {
+    const TDateTime today = Clock().Today();
+    switch (expirationFilter) {
+    case ExpirationFilterNotExpired:
+        statement.Append(QStringLiteral("  and StockItem.ExpirationDate > :ExpirationCheckDate\n"))
+            .Bind(QStringLiteral(":ExpirationCheckDate"), DateTimeValue(today));
+        break;
+    case ExpirationFilterExpiring:
+        statement.Append(QStringLiteral("  and StockItem.ExpirationDate <= :ExpirationCheckDate\n"))
+            .Bind(QStringLiteral(":ExpirationCheckDate"), DateTimeValue(ExpirationWarningDate()));
+        break;
+    case ExpirationFilterExpired:
+        statement.Append(QStringLiteral("  and StockItem.ExpirationDate <= :ExpirationCheckDate\n"))
+            .Bind(QStringLiteral(":ExpirationCheckDate"), DateTimeValue(today));
+        break;
+    default:
+        break;
+    }
+}
+
+TDateTime TDataAccess::ExpirationWarningDate() const {
+    // QDate::addMonths keeps the day, moved back to the last day of a shorter month.
+    return TDateTime::FromDate(Clock().Today().ToDate().addMonths(m_settings.MonthsBeforeWarnOnExpiredMedicine()));
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                       TDateTime stockDate, int32_t expirationFilter) {
+    TSqlStatement statement(
+        QStringLiteral("select\n"
+                       "  max(StockItem.Id) as Id,\n"
+                       "  min(StockItem.StockItemRef) as StockItemRef,\n"
+                       "  min(StockItem.BatchId) as BatchId,\n"
+                       "  min(StockItem.OperationRef) as OperationRef,\n"
+                       "  min(StockItem.DeliveryNoteRef) as DeliveryNoteRef,\n"
+                       "  min(StockItem.PrescriptionRef) as PrescriptionRef,\n"
+                       "  StockItem.TTTRef,\n"
+                       "  max(TTT.QAV_NEV) AS TTTName,\n"
+                       "  StockItem.ExpirationDate,\n"
+                       "  %1 as Quantity,\n"
+                       "  max(StockItem.StockDate) as StockDate,\n"
+                       "  max(StockItem.CreationDate) as CreationDate\n"
+                       "from StockItem\n"
+                       "  join TTT on TTT.ID = StockItem.TTTRef\n"
+                       "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
+                       "where StockItem.StockDate <= :StockDate")
+            .arg(QLatin1String(StockLevel)));
+    statement.Bind(QStringLiteral(":StockDate"), DateTimeValue(stockDate.Days() > 0 ? stockDate : Clock().Today()));
+    if (tttRef > 0)
+        statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef ")).Bind(QStringLiteral(":TTTRef"), tttRef);
+    AddExpirationFilter(statement, expirationFilter);
+    statement.Append(QStringLiteral("\n"
+                                    "group by\n"
+                                    "  StockItem.TTTRef,\n"
+                                    "  StockItem.ExpirationDate"));
+    if (onlyPositive)
+        statement.Append(QStringLiteral("\nhaving %1 > 0").arg(QLatin1String(StockLevel)));
+    return ReadStockItems("GetActualStockListForView", {tttRef, onlyPositive, stockDate, expirationFilter}, statement,
+                          nullptr);
+}
+
+std::unique_ptr<TStockQuantityItemList>
+TDataAccess::GetAvailableStockQuantityItemList(int32_t tttRef, bool onlyPositive, int32_t expirationFilter) {
+    TTraceScope trace(TraceClass, "GetAvailableStockQuantityItemList", {tttRef, onlyPositive, expirationFilter});
+    TSqlStatement statement(
+        QStringLiteral("select\n"
+                       "  min(StockItem.StockItemRef) as StockItemRef,\n"
+                       "  min(StockItem.BatchId) as BatchId,\n"
+                       "  StockItem.TTTRef,\n"
+                       "  max(TTT.QAV_TTT) as TTTCode,\n"
+                       "  max(TTT.QAV_NEV) as TTTName,\n"
+                       "  StockItem.ExpirationDate,\n"
+                       "  %1 as Quantity\n"
+                       "from StockItem\n"
+                       "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
+                       "  join TTT on TTT.ID = StockItem.TTTRef\n"
+                       "where StockItem.TTTRef = :TTTRef\n")
+            .arg(QLatin1String(StockLevel)));
+    statement.Bind(QStringLiteral(":TTTRef"), tttRef);
+    AddExpirationFilter(statement, expirationFilter);
+    statement.Append(QStringLiteral("group by StockItem.TTTRef, StockItem.ExpirationDate"));
+    if (onlyPositive)
+        statement.Append(QStringLiteral("\nhaving %1 > 0").arg(QLatin1String(StockLevel)));
+
+    auto list = std::make_unique<TStockQuantityItemList>();
+    QSqlQuery query = Run(statement);
+    std::optional<TColumns<7>> at;
+    while (query.next()) {
+        if (!at)
+            at.emplace(query, std::array<const char*, 7>{"StockItemRef", "BatchId", "TTTRef", "TTTCode", "TTTName",
+                                                         "ExpirationDate", "Quantity"});
+        if (at->IsNull(query, 2))
+            continue;
+        list->Add(std::make_unique<TStockQuantityItem>(
+            TBaseIdentifiedBusinessItem::UndefinedId(), at->Int(query, 0), at->Int(query, 1), at->Int(query, 2),
+            at->Text(query, 3), at->Text(query, 4), at->DateTime(query, 5), 0.0, 0.0, 0.0, at->Float(query, 6), 0.0));
+    }
+    trace.Result(list);
+    return list;
+}
+
+std::unique_ptr<TStockOfOtherInstituteViewItemList>
+TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QString& deliveryNameFilter,
+                                                       const QString& deliveryNoteNumberFilter, bool onlyOutstanding) {
+    TTraceScope trace(TraceClass, "GetStockListOfOtherInstituteItemsFiltered",
+                      {tttRef, deliveryNameFilter, deliveryNoteNumberFilter, onlyOutstanding});
+    TSqlStatement statement(
+        QStringLiteral("select\n"
+                       "  min(StockItem.Id) as StockItemId,\n"
+                       "  min(StockItem.StockItemRef) as StockItemRef,\n"
+                       "  StockItem.BatchId,\n"
+                       "  max(StockItem.DeliveryNoteRef) as DeliveryNoteRef,\n"
+                       "  StockItem.TTTRef,\n"
+                       "  min(StockItem.ExpirationDate) as ExpirationDate,\n"
+                       "  max(TTT.QAV_TTT) as TTTCode,\n"
+                       "  max(TTT.QAV_NEV) as TTTName,\n"
+                       "%1,\n"
+                       "  max(StockItem.CreationDate) as CreationDate,\n"
+                       "  max(DeliveryNote.DeliveryNoteNumber) as DeliveryNoteNumber,\n"
+                       "  max(DeliveryNote.DeliveryName) as DeliveryName,\n"
+                       "  max(DeliveryNote.DeliveryAddress) as DeliveryAddress,\n"
+                       "  max(DeliveryNote.DeliveryDate) as DeliveryDate,\n"
+                       "  max(DeliveryNote.TradeDate) as TradeDate,\n"
+                       "  max(DeliveryNote.ResumeDate) as ResumeDate\n"
+                       "from StockItem\n"
+                       "  left join DeliveryNote on DeliveryNote.Id = StockItem.DeliveryNoteRef\n"
+                       "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
+                       "  join TTT on TTT.ID = StockItem.TTTRef\n"
+                       "where StockItem.OperationRef in (%2)")
+            .arg(QLatin1String(HandOverSums), OtherInstituteOperations()));
+    if (tttRef > 0)
+        statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef ")).Bind(QStringLiteral(":TTTRef"), tttRef);
+    // Compared as stored, without upper-casing.
+    statement
+        .AddContainsFilter(QStringLiteral("DeliveryNote.DeliveryName"), QStringLiteral("DeliveryName"),
+                           deliveryNameFilter, false)
+        .AddContainsFilter(QStringLiteral("DeliveryNote.DeliveryNoteNumber"), QStringLiteral("DeliveryNoteNumber"),
+                           deliveryNoteNumberFilter, false);
+    statement.Append(QStringLiteral("\n"
+                                    "group by\n"
+                                    "  StockItem.BatchId,\n"
+                                    "  StockItem.TTTRef"));
+
+    auto list = std::make_unique<TStockOfOtherInstituteViewItemList>();
+    QSqlQuery query = Run(statement);
+    enum : size_t {
+        cId,
+        cBatch,
+        cNote,
+        cTTT,
+        cExpiry,
+        cName,
+        cSum,
+        cSum2,
+        cFull,
+        cCreated,
+        cNumber,
+        cDName,
+        cDAddr,
+        cDDate,
+        cTrade,
+        cResume,
+        cCount
+    };
+    std::optional<TColumns<cCount>> at;
+    while (query.next()) {
+        if (!at)
+            at.emplace(query, std::array<const char*, cCount>{"StockItemId", "BatchId", "DeliveryNoteRef", "TTTRef",
+                                                              "ExpirationDate", "TTTName", "StockQuantity",
+                                                              "SumStockResumedQuantity", "FullQuantity", "CreationDate",
+                                                              "DeliveryNoteNumber", "DeliveryName", "DeliveryAddress",
+                                                              "DeliveryDate", "TradeDate", "ResumeDate"});
+        if (at->IsNull(query, cBatch))
+            continue;
+        const THandOverQuantities q =
+            THandOverQuantities::FromSums(at->Float(query, cSum), at->Float(query, cSum2), at->Float(query, cFull));
+        if (onlyOutstanding && !(q.Available > 0))
+            continue;
+        list->Add(std::make_unique<TStockOfOtherInstituteViewItem>(
+            at->Int(query, cId), at->Int(query, cBatch), at->Int(query, cTTT), at->Text(query, cName),
+            at->DateTime(query, cExpiry), TOperationTypes::IssueToOtherInstitute, q.Resumed, q.Delivered, q.Prescribed,
+            q.Available, at->Int(query, cNote), at->Text(query, cNumber), at->Text(query, cDName),
+            at->Text(query, cDAddr), at->DateTime(query, cDDate), at->DateTime(query, cTrade),
+            at->DateTime(query, cResume), at->DateTime(query, cCreated)));
+    }
+    trace.Result(list);
+    return list;
+}
+
+std::unique_ptr<TStockQuantityItemList>
+TDataAccess::GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, int32_t tttRef, bool onlyOutstanding) {
+    TTraceScope trace(TraceClass, "GetQuantityListOfStocksDeliveredFotOtherInstitute",
+                      {batchId, tttRef, onlyOutstanding});
+    TSqlStatement statement(
+        QStringLiteral("select\n"
+                       "  min(StockItem.StockItemRef) as StockItemRef,\n"
+                       "  StockItem.TTTRef,\n"
+                       "  StockItem.ExpirationDate,\n"
+                       "  max(TTT.QAV_TTT) as TTTCode,\n"
+                       "  max(TTT.QAV_NEV) as TTTName,\n"
+                       "%1\n"
+                       "from StockItem\n"
+                       "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
+                       "  join TTT on TTT.ID = StockItem.TTTRef\n"
+                       "where StockItem.BatchId = :BatchId\n")
+            .arg(QLatin1String(HandOverSums)));
+    statement.Bind(QStringLiteral(":BatchId"), batchId);
+    if (tttRef > 0)
+        statement.Append(QStringLiteral("  and StockItem.TTTRef = :TTTRef\n")).Bind(QStringLiteral(":TTTRef"), tttRef);
+    statement.Append(QStringLiteral("  and StockItem.OperationRef in (%1)\n"
+                                    "group by\n"
+                                    "  StockItem.BatchId,\n"
+                                    "  StockItem.TTTRef,\n"
+                                    "  StockItem.ExpirationDate")
+                         .arg(OtherInstituteOperations()));
+
+    auto list = std::make_unique<TStockQuantityItemList>();
+    QSqlQuery query = Run(statement);
+    std::optional<TColumns<8>> at;
+    while (query.next()) {
+        if (!at)
+            at.emplace(query,
+                       std::array<const char*, 8>{"StockItemRef", "TTTRef", "ExpirationDate", "TTTCode", "TTTName",
+                                                  "StockQuantity", "SumStockResumedQuantity", "FullQuantity"});
+        const THandOverQuantities q =
+            THandOverQuantities::FromSums(at->Float(query, 5), at->Float(query, 6), at->Float(query, 7));
+        if (onlyOutstanding && !(q.Available > 0))
+            continue;
+        list->Add(std::make_unique<TStockQuantityItem>(TBaseIdentifiedBusinessItem::UndefinedId(), at->Int(query, 0),
+                                                       batchId, at->Int(query, 1), at->Text(query, 3),
+                                                       at->Text(query, 4), at->DateTime(query, 2), q.Resumed,
+                                                       q.Delivered, q.Prescribed, q.Available, 0.0));
+    }
+    trace.Result(list);
+    return list;
+}
+
+double TDataAccess::GetAvailableStock(int32_t tttRef) {
+    TTraceScope trace(TraceClass, "GetAvailableStock", {tttRef});
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select\n"
+                                                       "  TTTRef,\n"
+                                                       "  sum(StockItem.Quantity * StockOperationType.Multiplier) as "
+                                                       "Quantity\n"
+                                                       "from StockItem\n"
+                                                       "  join StockOperationType on StockOperationType.Id = "
+                                                       "StockItem.OperationRef\n"
+                                                       "where StockItem.TTTRef = :TTTRef\n"
+                                                       "group by StockItem.TTTRef"))
+                              .Bind(QStringLiteral(":TTTRef"), tttRef));
+    return trace.Result(query.next() ? FieldFloat(query, "Quantity") : 0.0);
+}
+
+double TDataAccess::GetAvailableStock(int32_t tttRef, TDateTime expirationDate) {
+    TTraceScope trace(TraceClass, "GetAvailableStock", {tttRef, expirationDate});
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select\n"
+                                                       "  TTTRef,\n"
+                                                       "  ExpirationDate,\n"
+                                                       "  sum(StockItem.Quantity * StockOperationType.Multiplier) as "
+                                                       "Quantity\n"
+                                                       "from StockItem\n"
+                                                       "  join StockOperationType on StockOperationType.Id = "
+                                                       "StockItem.OperationRef\n"
+                                                       "where StockItem.TTTRef = :TTTRef\n"
+                                                       "  and StockItem.ExpirationDate = :ExpirationDate\n"
+                                                       "group by StockItem.TTTRef, StockItem.ExpirationDate"))
+                              .Bind(QStringLiteral(":TTTRef"), tttRef)
+                              .Bind(QStringLiteral(":ExpirationDate"), DateTimeValue(expirationDate)));
+    return trace.Result(query.next() ? FieldFloat(query, "Quantity") : 0.0);
+}
+
+bool TDataAccess::CheckExpiredStockExists(bool onlyPositive) {
+    TTraceScope trace(TraceClass, "CheckExpiredStockExists", {onlyPositive});
+    TSqlStatement statement(
+        QStringLiteral("select\n"
+                       "  StockItem.TTTRef,\n"
+                       "  StockItem.ExpirationDate,\n"
+                       "  %1 as Quantity\n"
+                       "from StockItem\n"
+                       "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
+                       "where StockItem.ExpirationDate <= :ExpirationCheckDate\n"
+                       "group by\n"
+                       "  StockItem.TTTRef,\n"
+                       "  StockItem.ExpirationDate")
+            .arg(QLatin1String(StockLevel)));
+    statement.Bind(QStringLiteral(":ExpirationCheckDate"), DateTimeValue(ExpirationWarningDate()));
+    if (onlyPositive)
+        statement.Append(QStringLiteral("\nhaving %1 > 0").arg(QLatin1String(StockLevel)));
+    return trace.Result(HasRows(statement));
+}
+
+bool TDataAccess::CheckUnprescriptedStockExists(bool onlyOutstanding) {
+    TTraceScope trace(TraceClass, "CheckUnprescriptedStockExists", {onlyOutstanding});
+    const std::unique_ptr<TStockOfOtherInstituteViewItemList> list =
+        GetStockListOfOtherInstituteItemsFiltered(0, QString(), QString(), onlyOutstanding);
+    const double now = Clock().Now().Days();
+    const int32_t days = m_settings.DaysToPrescriptStockForOtherInstitute();
+    bool found = false;
+    for (int i = 0; i < list->Count() && !found; ++i) {
+        const TStockOfOtherInstituteViewItem* item = list->GetItem(i);
+        found = item->PrescribedQuantity < item->DeliveredQuantity && now > item->TradeDate.Days() + days;
+    }
+    return trace.Result(found);
+}
+
+void TDataAccess::PutStockItem(TStockItem& item) {
+    TTraceScope trace(TraceClass, "PutStockItem", {&item});
+    TDocumentSnapshot snapshot(item);
+    try {
+        InTransaction([&] { InternalPutStockItem(item); });
+    } catch (...) {
+        snapshot.Restore();
+        throw;
+    }
+}
+
+void TDataAccess::SetStockItem(const TStockItem& item) {
+    TTraceScope trace(TraceClass, "SetStockItem", {&item});
+    InTransaction([&] { InternalSetStockItem(item); });
+}
+
+void TDataAccess::InternalPutStockItem(TStockItem& item) {
+    TTraceScope trace(TraceClass, "InternalPutStockItem", {&item});
+    // Inside the write transaction no other program can insert first, so the key the row is about to get is
+    // the last one issued plus one.
+    if (item.StockItemRef == TBaseIdentifiedBusinessItem::UndefinedId())
+        item.StockItemRef = GetLastAutoIncValue(QStringLiteral("StockItem")) + 1;
+    if (item.BatchId == TBaseIdentifiedBusinessItem::UndefinedId()) {
+        const std::unique_ptr<TKalvoSequence> batch = GetSequence(QLatin1String(BatchIdSequenceKey));
+        item.BatchId = batch->CurrentValue;
+        CommitSequence(*batch);
+    }
+    Run(TSqlStatement(
+            QStringLiteral("insert into StockItem\n"
+                           "  (StockItemRef, BatchId, OperationRef, TTTRef, ExpirationDate, Quantity,\n"
+                           "   DeliveryNoteRef, PrescriptionRef, StockDate, CreationDate, LastModifier,\n"
+                           "   LastModified)\n"
+                           "values\n"
+                           "  (:StockItemRef, :BatchId, :OperationRef, :TTTRef, :ExpirationDate, :Quantity,\n"
+                           "   :DeliveryNoteRef, :PrescriptionRef, :StockDate, :CreationDate, :LastModifier,\n"
+                           "   :LastModified)"))
+            .Bind(QStringLiteral(":StockItemRef"), item.StockItemRef)
+            .Bind(QStringLiteral(":BatchId"), item.BatchId)
+            .Bind(QStringLiteral(":OperationRef"), item.OperationRef)
+            .Bind(QStringLiteral(":TTTRef"), item.TTTRef)
+            .Bind(QStringLiteral(":ExpirationDate"), DateTimeValue(item.ExpirationDate))
+            .Bind(QStringLiteral(":Quantity"), item.Quantity)
+            .Bind(QStringLiteral(":DeliveryNoteRef"), item.DeliveryNoteRef)
+            .Bind(QStringLiteral(":PrescriptionRef"), item.PrescriptionRef)
+            .Bind(QStringLiteral(":StockDate"), DateTimeValue(item.StockDate))
+            .Bind(QStringLiteral(":CreationDate"), NowValue())
+            .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+            .Bind(QStringLiteral(":LastModified"), NowValue()));
+}
+
+void TDataAccess::InternalSetStockItem(const TStockItem& item) {
+    Write("InternalSetStockItem", {&item},
+          TSqlStatement(QStringLiteral("update StockItem\n"
+                                       "set\n"
+                                       "  StockItemRef = :StockItemRef,\n"
+                                       "  BatchId = :BatchId,\n"
+                                       "  OperationRef = :OperationRef,\n"
+                                       "  TTTRef = :TTTRef,\n"
+                                       "  ExpirationDate = :ExpirationDate,\n"
+                                       "  Quantity = :Quantity,\n"
+                                       "  DeliveryNoteRef = :DeliveryNoteRef,\n"
+                                       "  PrescriptionRef = :PrescriptionRef,\n"
+                                       "  StockDate = :StockDate,\n"
+                                       "  LastModifier = :LastModifier,\n"
+                                       "  LastModified = :LastModified\n"
+                                       "where Id = :Id"))
+              .Bind(QStringLiteral(":StockItemRef"), item.StockItemRef)
+              .Bind(QStringLiteral(":BatchId"), item.BatchId)
+              .Bind(QStringLiteral(":OperationRef"), item.OperationRef)
+              .Bind(QStringLiteral(":TTTRef"), item.TTTRef)
+              .Bind(QStringLiteral(":ExpirationDate"), DateTimeValue(item.ExpirationDate))
+              .Bind(QStringLiteral(":Quantity"), item.Quantity)
+              .Bind(QStringLiteral(":DeliveryNoteRef"), item.DeliveryNoteRef)
+              .Bind(QStringLiteral(":PrescriptionRef"), item.PrescriptionRef)
+              .Bind(QStringLiteral(":StockDate"), DateTimeValue(item.StockDate))
+              .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+              .Bind(QStringLiteral(":LastModified"), NowValue())
+              .Bind(QStringLiteral(":Id"), item.Id));
+}
+
+void TDataAccess::DeleteStockItem(const TStockItem& item) {
+    Write("DeleteStockItem", {&item},
+          TSqlStatement(QStringLiteral("delete from StockItem where Id = :Id")).Bind(QStringLiteral(":Id"), item.Id));
+}
