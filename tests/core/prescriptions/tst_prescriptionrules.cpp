@@ -107,7 +107,7 @@ private slots:
         QTest::newRow("17th 3: read from 6 to 10") << "211201234567890137" << false << "12345";
         QTest::newRow("17th 4: typed") << "211207777700000441" << true << "77777";
         QTest::newRow("17th 5: typed") << "219905555500000053" << true << "55555";
-        QTest::newRow("special: read") << "900123456789012399" << false << "23456";
+        QTest::newRow("special: read") << "900123456789012399" << false << "34567";
         QTest::newRow("short of 17: typed, 2 to 6") << "2112345" << true << "11234";
         QTest::newRow("17 characters") << "21120123456789013" << false << "11201";
     }

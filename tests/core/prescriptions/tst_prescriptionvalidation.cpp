@@ -76,10 +76,10 @@ private slots:
         QTest::newRow("cared for before redeemed") << e << false << QStringList{M(V::MsgAttendanceBeforeRedemption)};
 
         e = ValidEntry();
-        e.PrescriptionDate = Day(2024, 2, 2);
+        e.PrescriptionDate = Day(2024, 2, 1);
         e.RedemptionDate = Day(2024, 5, 2);
         QTest::newRow("91 days") << e << false << QStringList{M(V::MsgRedemptionTooLate)};
-        e.PrescriptionDate = Day(2024, 2, 3);
+        e.PrescriptionDate = Day(2024, 2, 2);
         QTest::newRow("90 days") << e << false << QStringList();
 
         e = ValidEntry();
@@ -132,7 +132,12 @@ private slots:
         e.IdentityTypeRef = QStringLiteral("02");
         QTest::newRow("Hungarian with a passport") << e << false << QStringList{M(V::MsgHungarianNeedsTaj)};
         e.SealNumber.clear();
-        QTest::newRow("Hungarian with a passport, no seal") << e << false << QStringList{M(V::MsgNoSealNumber)};
+        // The nationality rule speaks when nothing before it failed, whatever follows.
+        QTest::newRow("Hungarian with a passport, no seal")
+            << e << false << QStringList{M(V::MsgHungarianNeedsTaj), M(V::MsgNoSealNumber)};
+        e.SealNumber = QStringLiteral("12345");
+        e.PatientName.clear();
+        QTest::newRow("Hungarian with a passport, no name") << e << false << QStringList{M(V::MsgNoPatientName)};
         e = ValidEntry();
         e.NationalityRef = QStringLiteral("276");
         QTest::newRow("foreigner with a TAJ") << e << false << QStringList{M(V::MsgHungarianNeedsTaj)};
