@@ -59,8 +59,7 @@ bool TfrmStockItemData::ViewStockItem(QWidget* owner, TStockItem& line) {
 }
 
 TfrmStockItemData::TfrmStockItemData(QWidget* parent, bool saveToDatabase, TStockItem& line)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TfrmStockItemData>()), m_line(line),
-      m_saveToDatabase(saveToDatabase) {
+    : QDialog(parent), m_ui(std::make_unique<Ui::TfrmStockItemData>()), m_line(line), m_saveToDatabase(saveToDatabase) {
     TTraceScope trace(TraceClass, "Create", {parent, saveToDatabase, &line});
     m_ui->setupUi(this);
     const QString caption = TOperationTypes::GetOperationType(line.OperationRef).Name;
