@@ -18,11 +18,14 @@
 namespace {
 constexpr const char* TraceClass = "TfrmStockItemData";
 
-bool ShowDialog(TfrmStockItemData& dialog) {
+bool ShowDialog(TfrmStockItemData& dialog, bool readOnly = false) {
     {
         THourglass hourglass;
         dialog.StockItemToView();
     }
+    // After the view is filled, which enables the fields by their rules.
+    if (readOnly)
+        dialog.SetReadonly();
     return dialog.exec() == QDialog::Accepted;
 }
 } // namespace
@@ -54,8 +57,7 @@ bool TfrmStockItemData::CorrectStockItem(QWidget* owner, int32_t stockItemId) {
 bool TfrmStockItemData::ViewStockItem(QWidget* owner, TStockItem& line) {
     TTraceScope trace(TraceClass, "ViewStockItem", {owner, &line});
     TfrmStockItemData dialog(owner, false, line);
-    dialog.SetReadonly();
-    return trace.Result(ShowDialog(dialog));
+    return trace.Result(ShowDialog(dialog, true));
 }
 
 TfrmStockItemData::TfrmStockItemData(QWidget* parent, bool saveToDatabase, TStockItem& line)
