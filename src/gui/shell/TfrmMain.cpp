@@ -13,15 +13,18 @@
 #include "core/services/TClientMessage.h"
 #include "core/services/TKalvoSettingsService.h"
 #include "core/services/TUpdateService.h"
+#include "core/stock/TOperationTypes.h"
 #include "gui/common/TMessageDialogs.h"
 #include "gui/masterdata/TfrmDoctorSealList.h"
 #include "gui/masterdata/TfrmMedicineImport.h"
 #include "gui/masterdata/TfrmPatientList.h"
+#include "gui/prescriptions/TfrmPrescriptionData.h"
 #include "gui/shell/TfrmKalvoSettings.h"
 #include "gui/shell/TfrmLogin.h"
 #include "gui/shell/TfrmMaintenance.h"
 #include "gui/shell/TfrmSetPassword.h"
 #include "gui/shell/TfrmUserList.h"
+#include "gui/stock/TfrmStockItemData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -385,7 +388,7 @@ void TfrmMain::aiStockItemAdminExecute() {
 }
 
 void TfrmMain::aiStockIncomeOpenerSupplyExecute() {
-    NotYetAvailable(QStringLiteral("Nyitókészlet"));
+    TfrmStockItemData::AddStockItem(this);
 }
 
 void TfrmMain::aiStockIncomeWithDeliveryNoteExecute() {
@@ -409,7 +412,7 @@ void TfrmMain::aiStockWithdrawExecute() {
 }
 
 void TfrmMain::aiPrescriptionNewExecute() {
-    NotYetAvailable(QStringLiteral("Vénybeváltás"));
+    TfrmPrescriptionData::AddPrescription(this, TOperationTypes::Prescription);
 }
 
 void TfrmMain::aiSettingsExecute() {

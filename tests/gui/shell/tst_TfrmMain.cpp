@@ -1,3 +1,4 @@
+#include "TModalDriver.h"
 #include "TRecordingPrompter.h"
 #include "TTestDatabase.h"
 #include "core/base/KalvoVersion.h"
@@ -46,6 +47,7 @@ private:
 };
 
 void tst_TfrmMain::cleanup() {
+    TModalDriver::Reset();
     TAppContext::Reset();
 }
 
@@ -220,9 +222,10 @@ void tst_TfrmMain::StartupStockChecks_data() {
     QTest::addColumn<bool>("overdueHandOver");
     QTest::addColumn<bool>("stockOpened");
     QTest::addColumn<QStringList>("texts");
+    // The opening stock dialog, when it opens, is closed at once and stands in the list by its class name.
+    const QString openingStock = QStringLiteral("TfrmStockItemData");
     const QString notYet = QStringLiteral("A(z) „%1” funkció ebben a változatban még nem érhető el.");
     const QString stockWindow = notYet.arg(QStringLiteral("Készletkezelés"));
-    const QString openingStock = notYet.arg(QStringLiteral("Nyitókészlet"));
     QTest::newRow("nothing to say") << false << false << true << QStringList();
     QTest::newRow("no opening stock yet") << false << false << false << QStringList{openingStock};
     QTest::newRow("expiring") << true << false << true << QStringList{TfrmMain::ExpiredStockWarningText, stockWindow};
@@ -280,14 +283,21 @@ void tst_TfrmMain::StartupStockChecks() {
     }
     TfrmMain window;
     TRecordingPrompter prompter;
+    QStringList dialogs;
+    if (!stockOpened)
+        TModalDriver::WhenModal([&dialogs](QWidget* dialog) {
+            dialogs << QLatin1String(dialog->metaObject()->className());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
 
     window.WMApplicationStarted();
 
+    QVERIFY(TModalDriver::AllDone());
     QStringList shown;
     for (const TPromptRecord& record : prompter.Records()) {
         shown << record.Text;
         if (record.Text == TfrmMain::ExpiredStockWarningText || record.Text == TfrmMain::UnprescribedStockWarningText)
             QCOMPARE(record.Icon, QMessageBox::Warning);
     }
-    QCOMPARE(shown, texts);
+    QCOMPARE(shown + dialogs, texts);
 }
