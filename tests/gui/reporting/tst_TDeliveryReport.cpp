@@ -1,8 +1,8 @@
 #include "TLogCapture.h"
 #include "TOdfDecryptor.h"
 #include "TRecordingPrompter.h"
-#include "TTestDatabase.h"
 #include "TZipContent.h"
+#include "core/base/TSettings.h"
 #include "core/reporting/TOfficeFolders.h"
 #include "core/services/TAppContext.h"
 #include "core/stock/TDeliveryNote.h"
@@ -50,7 +50,6 @@ QByteArray FileBytes(const QString& fileName) {
 class tst_TDeliveryReport : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_program;
     QStringList m_opened;
 
@@ -70,9 +69,14 @@ class tst_TDeliveryReport : public QObject {
 private slots:
     void init() {
         QLocale::setDefault(QLocale::c());
-        m_db =
-            std::make_unique<TTestDatabase>(true, QStringLiteral("\n[Documents]\nProtectionPassword=%1").arg(Password));
         m_program = std::make_unique<QTemporaryDir>();
+        // The printouts need the settings only, no data folder.
+        const QString ini = m_program->filePath(QStringLiteral("Kalvo.ini"));
+        QFile iniFile(ini);
+        QVERIFY(iniFile.open(QIODevice::WriteOnly));
+        iniFile.write(QStringLiteral("[Documents]\nProtectionPassword=%1\n").arg(Password).toUtf8());
+        iniFile.close();
+        TAppContext::SetSettings(std::make_unique<TSettings>(ini, m_program->path()));
         QVERIFY(QDir().mkpath(m_program->filePath(QStringLiteral("Templates"))));
         for (const QString& name : QDir(ShippedTemplates()).entryList({QStringLiteral("*.ott")}))
             QVERIFY(QFile::copy(QDir(ShippedTemplates()).filePath(name),
@@ -88,7 +92,7 @@ private slots:
         TOfficeDocument::SetOpener(nullptr);
         TOfficeFolders::SetProgramFolder(QString());
         m_program.reset();
-        m_db.reset();
+        TAppContext::Reset();
         QLocale::setDefault(QLocale::system());
     }
 
@@ -111,7 +115,6 @@ private slots:
         const auto note = Note(operation);
         TRecordingPrompter prompter;
         QWidget owner;
-        const TLogCapture log;
 
         QVERIFY(TDeliveryReport::PrepareAndPreview(&owner, *note));
 
@@ -128,9 +131,21 @@ private slots:
                                      QStringLiteral("Társa"), QStringLiteral("Kórház"), QStringLiteral("Sürgős átadás"),
                                      QStringLiteral("1111 Budapest, Fő utca 1."), QStringLiteral("Mennyisége: 1,235")})
             QVERIFY2(content.contains(value), qPrintable(value));
+    }
+
+    void onlyTheSettingsPasswordOpensIt() {
+        const auto note = Note(TOperationTypes::Withdrawal);
+        TRecordingPrompter prompter;
+        const TLogCapture log;
+
+        QVERIFY(TDeliveryReport::PrepareAndPreview(nullptr, *note));
+
+        const TOdfDecryptor document(Document());
+        QVERIFY(!document.Decrypt(QStringLiteral("content.xml"), Password).isEmpty());
         // Neither the built-in password of old nor none opens it.
         QVERIFY(document.Decrypt(QStringLiteral("content.xml"), QStringLiteral("Kertavol730915")).isEmpty());
         QVERIFY(document.Decrypt(QStringLiteral("content.xml"), QString()).isEmpty());
+        QVERIFY(!log.Lines().isEmpty());
         for (const QString& line : log.Lines())
             QVERIFY2(!line.contains(Password), qPrintable(line));
     }
