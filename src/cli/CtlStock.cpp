@@ -1,0 +1,93 @@
+// kalvoctl stock: the current stock per medicine and expiry day, as the stock window's last page shows it.
+#include "TCtlCommand.h"
+#include "TCtlContext.h"
+
+#include "core/base/EKalvoError.h"
+#include "core/business/TUser.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/stock/TStockItemList.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+
+namespace {
+// A name with a tab or a line break in it must not break the table.
+QString CellText(QString text) {
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString DayText(TDateTime value) {
+    return value.IsZero() ? QString() : value.ToDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+int Run(TCtlContext& context, const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Az aktuális készlet gyógyszerenként és lejárati naponként (a mozgások mennyiségének és irányának "
+        "összege). Tabulátorral tagolt sorok, az első a fejléc: TTTRef, TTTName, ExpirationDate, Quantity, "
+        "StockDate (az utolsó készletmozgás napja). A sorok lejárat szerint növekvő sorrendben állnak. Az "
+        "Eszközkezelés jog szükséges hozzá."));
+    const QCommandLineOption date(QStringLiteral("date"),
+                                  QStringLiteral("a készlet ezen a napon (alapértelmezés: ma); a későbbi napra "
+                                                 "rögzített mozgások nem számítanak"),
+                                  QStringLiteral("ÉÉÉÉ-HH-NN"));
+    const QCommandLineOption medicine(QStringLiteral("medicine"),
+                                      QStringLiteral("csak ennek a gyógyszernek (TTT azonosító) a készlete"),
+                                      QStringLiteral("ID"));
+    const QCommandLineOption expiry(QStringLiteral("expiry-filter"),
+                                    QStringLiteral("0: minden tétel (alapértelmezés), 1: nem lejárt tételek, 2: lejáró "
+                                                   "és lejárt tételek, 3: lejárt tételek"),
+                                    QStringLiteral("0-3"), QStringLiteral("0"));
+    const QCommandLineOption positive(QStringLiteral("positive"), QStringLiteral("csak a pozitív készletű sorok"));
+    parser.addOptions({date, medicine, expiry, positive});
+    if (const int exitCode = context.Parse(parser, QStringLiteral("stock"), arguments); exitCode >= 0)
+        return exitCode;
+
+    TDateTime stockDate;
+    if (parser.isSet(date)) {
+        const QDate day = QDate::fromString(parser.value(date), QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid())
+            throw EKalvoError(
+                QStringLiteral("Érvénytelen dátum: „%1”. A formátum: ÉÉÉÉ-HH-NN.").arg(parser.value(date)));
+        stockDate = TDateTime::FromDate(day);
+    }
+    int32_t tttRef = 0;
+    if (parser.isSet(medicine)) {
+        bool ok = false;
+        tttRef = parser.value(medicine).toInt(&ok);
+        if (!ok || tttRef <= 0)
+            throw EKalvoError(QStringLiteral("Érvénytelen gyógyszer-azonosító: „%1”. Pozitív egész számot adjon meg!")
+                                  .arg(parser.value(medicine)));
+    }
+    bool ok = false;
+    const int32_t expirationFilter = parser.value(expiry).toInt(&ok);
+    if (!ok || expirationFilter < TDataAccess::ExpirationFilterAll ||
+        expirationFilter > TDataAccess::ExpirationFilterExpired)
+        throw EKalvoError(
+            QStringLiteral("Érvénytelen lejárati szűrő: „%1”. Értéke 0, 1, 2 vagy 3 lehet.").arg(parser.value(expiry)));
+
+    // The stock window needs the stock handling right.
+    context.Login(RightStockHandling);
+    const std::unique_ptr<TStockItemList> list =
+        context.DataAccess().GetActualStockListForView(tttRef, parser.isSet(positive), stockDate, expirationFilter);
+    list->Sort(TSortProperty{QStringLiteral("ExpirationDate"), false});
+
+    QTextStream& out = context.Out();
+    out << "TTTRef\tTTTName\tExpirationDate\tQuantity\tStockDate\n";
+    for (int i = 0; i < list->Count(); ++i) {
+        const TStockItem& item = *list->GetItem(i);
+        out << item.TTTRef << '\t' << CellText(item.TTTName) << '\t' << DayText(item.ExpirationDate) << '\t'
+            << QString::number(item.Quantity, 'f', QLocale::FloatingPointShortest) << '\t' << DayText(item.StockDate)
+            << '\n';
+    }
+    return 0;
+}
+
+const TCtlRegistration
+    registration({"stock", "stock [--date ÉÉÉÉ-HH-NN] [--medicine ID] [--expiry-filter 0-3] [--positive]",
+                  "az aktuális készlet gyógyszerenként és lejárati naponként, tabulátorral tagolva", &Run});
+} // namespace
