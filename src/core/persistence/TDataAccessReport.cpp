@@ -5,6 +5,7 @@
 #include "core/stock/TOperationTypes.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 QString FileNameOnly(const QString& path) {
@@ -76,18 +77,35 @@ void TDataAccess::UpdateReportedPrescription(int32_t id) {
 }
 
 void TDataAccess::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
-    TTraceScope trace(TraceClass, "UpdateReportedPrescriptions", {static_cast<int32_t>(ids.size())});
-    QSqlQuery query = Prepare(QStringLiteral("update Prescription\n"
-                                             "set\n"
-                                             "  IsReported = 1,\n"
-                                             "  LastModifier = :LastModifier,\n"
-                                             "  LastModified = :LastModified\n"
-                                             "where Id = :Id"));
+    TTraceScope trace(TraceClass, "UpdateReportedPrescriptions", {static_cast<qint64>(ids.size())});
+    // A month's report closes tens of thousands: many keys per statement, two prepared statements at most.
+    constexpr qsizetype BatchSize = 500;
     const QVariant now = NowValue();
-    for (const int32_t id : ids) {
+    const auto statement = [](qsizetype count) {
+        QStringList parameters;
+        for (qsizetype i = 0; i < count; ++i)
+            parameters << QStringLiteral(":Id%1").arg(i);
+        return QStringLiteral("update Prescription\n"
+                              "set\n"
+                              "  IsReported = 1,\n"
+                              "  LastModifier = :LastModifier,\n"
+                              "  LastModified = :LastModified\n"
+                              "where Id in (%1)")
+            .arg(parameters.join(QStringLiteral(", ")));
+    };
+    QSqlQuery query;
+    qsizetype prepared = 0;
+    for (qsizetype start = 0; start < ids.size(); start += BatchSize) {
+        const qsizetype count = std::min(BatchSize, ids.size() - start);
+        if (count != prepared) {
+            query = Prepare(statement(count));
+            prepared = count;
+        }
         query.bindValue(QStringLiteral(":LastModifier"), CurrentUserId());
         query.bindValue(QStringLiteral(":LastModified"), now);
-        query.bindValue(QStringLiteral(":Id"), id);
+        // The keys follow the two audit values.
+        for (qsizetype i = 0; i < count; ++i)
+            query.bindValue(static_cast<int>(2 + i), ids.at(start + i));
         Execute(query);
     }
 }

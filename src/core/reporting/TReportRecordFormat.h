@@ -23,9 +23,19 @@ public:
     static QByteArray HeaderRecord(const QString& certNumber, TVersionNumber version, const QString& countryCode,
                                    const QString& partnerCode, int mediaCount, int recordCount, TDateTime periodStart,
                                    TDateTime periodEnd, int serialNumber);
+    // The fields of a body record that come from the institution settings, formatted once for a whole report.
+    struct TInstitutionFields {
+        QByteArray CountyAndPartner; // field 8
+        QByteArray Dealer;           // field 9
+        QByteArray Indication;       // field 21
+    };
+    static TInstitutionFields InstitutionFields(const TKalvoSettings& settings);
+
     // The settings give the county, partner, dealer and indication codes.
     static QByteArray BodyRecord(const TReportRowValues& row, const TKalvoSettings& settings, TDateTime periodStart,
                                  TDateTime periodEnd);
+    static QByteArray BodyRecord(const TReportRowValues& row, const TInstitutionFields& institution,
+                                 TDateTime periodStart, TDateTime periodEnd);
 
     // The county code as two characters ("0"-padded, cut) and the partner code as four.
     static QString CountyCode(const QString& countryCode);
@@ -35,4 +45,5 @@ public:
     // The value with at least intDigits digits before the "." (zero-filled) and exactly decimals after it,
     // rounded half away from zero on its 15 significant decimal digits; "." whatever the locale.
     static QString FixedText(double value, int intDigits, int decimals);
+    static QByteArray FixedBytes(double value, int intDigits, int decimals);
 };

@@ -36,6 +36,33 @@ bool IsDigits(const QString& text) {
                                           [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
+// A stored date-time: its storage text read directly when it has the storage format's shape (the body of a
+// month's report reads hundreds of thousands of them), through the general reading otherwise.
+TDateTime StoredDate(const QString& text) {
+    const auto digits = [&text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == 23 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u'T' && text.at(13) == u':' &&
+        text.at(16) == u':' && text.at(19) == u'.') {
+        const int parts[] = {digits(0, 4),  digits(5, 2),  digits(8, 2), digits(11, 2),
+                             digits(14, 2), digits(17, 2), digits(20, 3)};
+        const QDate date(parts[0], parts[1], parts[2]);
+        const QTime time(parts[3], parts[4], parts[5], parts[6]);
+        if (std::all_of(std::begin(parts), std::end(parts), [](int part) { return part >= 0; }) && date.isValid() &&
+            time.isValid())
+            return TDateTime(static_cast<double>(QDate(1899, 12, 30).daysTo(date)) +
+                             static_cast<double>(time.msecsSinceStartOfDay()) / 86400000.0);
+    }
+    return TDateTime::FromStorageText(text);
+}
+
 QString FileNameOnly(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -94,7 +121,7 @@ void SaveFile(const QString& fileName, const QByteArray& bytes) {
 TPerscriptionReportService::TPerscriptionReportService(TDataAccess& dataAccess, const TKalvoSettings& settings,
                                                        const QString& folder, int year, int month, int weekCount,
                                                        int divisor)
-    : m_dataAccess(dataAccess), m_settings(settings) {
+    : m_dataAccess(dataAccess), m_settings(settings), m_institution(TReportRecordFormat::InstitutionFields(settings)) {
     TTraceScope trace(TraceClass, "Create", {folder, year, month, weekCount, divisor});
     m_report = std::make_unique<TPrescriptionReport>(year, month, weekCount, divisor, folder, m_settings,
                                                      m_dataAccess.Clock());
@@ -200,30 +227,35 @@ QByteArray TPerscriptionReportService::CreateReportHeader(int mediaCount, int re
 
 TReportRecordList TPerscriptionReportService::CreateReportBody() {
     TTraceScope trace(TraceClass, "CreateReportBody");
+    m_columnsKnown = false;
     return m_dataAccess.GetStockItemListForPrescriptionReport(*this, m_report->PeriodStart(), m_report->PeriodEnd());
 }
 
 QByteArray TPerscriptionReportService::FormatReportRow(const QSqlQuery& query) {
-    // Column positions looked up by name for every row would cost more than the formatting itself.
+    // The body query's columns, looked up by name once per query: per row it would cost more than the
+    // formatting itself.
     static const char* const Columns[] = {
         "PrescriptionDate",   "RedemptionDate", "AttendanceDate", "PrescriptionId", "SerialNumber",
         "TransactionTypeRef", "BNORef",         "JurnalNumber",   "RegistryNumber", "Quantity",
         "DeliveryNoteNumber", "QAV_TTT",        "QAV_AFA",        "QAV_FAB",        "QAV_TAB",
         "ANTSZNumber",        "SealNumber",     "PatientId",      "NationalityRef", "IdentityTypeRef",
         "BirthDate"};
-    const QSqlRecord record = query.record();
-    int index[std::size(Columns)];
-    for (size_t i = 0; i < std::size(Columns); ++i) {
-        index[i] = record.indexOf(QLatin1String(Columns[i]));
-        if (index[i] < 0)
-            throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(Columns[i])));
+    static_assert(std::size(Columns) == std::tuple_size_v<decltype(m_columns)>);
+    if (!m_columnsKnown) {
+        const QSqlRecord record = query.record();
+        for (size_t i = 0; i < std::size(Columns); ++i) {
+            m_columns[i] = record.indexOf(QLatin1String(Columns[i]));
+            if (m_columns[i] < 0)
+                throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(Columns[i])));
+        }
+        m_columnsKnown = true;
     }
     const auto text = [&](int i) {
-        const QVariant value = query.value(index[i]);
+        const QVariant value = query.value(m_columns[i]);
         return value.isNull() ? QString() : value.toString();
     };
-    const auto number = [&](int i) { return query.value(index[i]).toDouble(); };
-    const auto date = [&](int i) { return TDateTime::FromStorageText(text(i)); };
+    const auto number = [&](int i) { return query.value(m_columns[i]).toDouble(); };
+    const auto date = [&](int i) { return StoredDate(text(i)); };
 
     TReportRowValues row;
     row.PrescriptionDate = date(0);
@@ -247,7 +279,7 @@ QByteArray TPerscriptionReportService::FormatReportRow(const QSqlQuery& query) {
     row.NationalityRef = text(18);
     row.IdentityTypeRef = text(19);
     row.BirthDate = date(20);
-    return TReportRecordFormat::BodyRecord(row, m_settings, m_report->PeriodStart(), m_report->PeriodEnd());
+    return TReportRecordFormat::BodyRecord(row, m_institution, m_report->PeriodStart(), m_report->PeriodEnd());
 }
 
 void TPerscriptionReportService::SaveReportHeader(const QByteArray& header, const QString& fileName) {

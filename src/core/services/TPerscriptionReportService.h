@@ -3,10 +3,12 @@
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/reporting/TPrescriptionReport.h"
 #include "core/reporting/TReportRecord.h"
+#include "core/reporting/TReportRecordFormat.h"
 #include "core/reporting/TReportRowFormatter.h"
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -87,5 +89,9 @@ private:
 
     TDataAccess& m_dataAccess;
     TKalvoSettings m_settings;
+    TReportRecordFormat::TInstitutionFields m_institution;
+    // Positions of the body query's columns, found at its first row.
+    std::array<int, 21> m_columns{};
+    bool m_columnsKnown = false;
     std::unique_ptr<TPrescriptionReport> m_report;
 };
