@@ -36,33 +36,6 @@ bool IsDigits(const QString& text) {
                                           [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-// A stored date-time: its storage text read directly when it has the storage format's shape (the body of a
-// month's report reads hundreds of thousands of them), through the general reading otherwise.
-TDateTime StoredDate(const QString& text) {
-    const auto digits = [&text](int from, int count) {
-        int value = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            value = value * 10 + (c - u'0');
-        }
-        return value;
-    };
-    if (text.size() == 23 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u'T' && text.at(13) == u':' &&
-        text.at(16) == u':' && text.at(19) == u'.') {
-        const int parts[] = {digits(0, 4),  digits(5, 2),  digits(8, 2), digits(11, 2),
-                             digits(14, 2), digits(17, 2), digits(20, 3)};
-        const QDate date(parts[0], parts[1], parts[2]);
-        const QTime time(parts[3], parts[4], parts[5], parts[6]);
-        if (std::all_of(std::begin(parts), std::end(parts), [](int part) { return part >= 0; }) && date.isValid() &&
-            time.isValid())
-            return TDateTime(static_cast<double>(QDate(1899, 12, 30).daysTo(date)) +
-                             static_cast<double>(time.msecsSinceStartOfDay()) / 86400000.0);
-    }
-    return TDateTime::FromStorageText(text);
-}
-
 QString FileNameOnly(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -255,7 +228,7 @@ QByteArray TPerscriptionReportService::FormatReportRow(const QSqlQuery& query) {
         return value.isNull() ? QString() : value.toString();
     };
     const auto number = [&](int i) { return query.value(m_columns[i]).toDouble(); };
-    const auto date = [&](int i) { return StoredDate(text(i)); };
+    const auto date = [&](int i) { return TDataAccess::DateTimeFromStorage(query.value(m_columns[i])); };
 
     TReportRowValues row;
     row.PrescriptionDate = date(0);
