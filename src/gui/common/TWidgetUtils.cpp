@@ -62,3 +62,24 @@ void SelectComboItemByCode(QComboBox* combo, const QString& code) {
         return false;
     });
 }
+
+QString FileDialogFilter(const QString& pairs) {
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString name = parts.at(i).trimmed();
+        const QString patterns = i + 1 < parts.size() ? parts.at(i + 1).trimmed() : QString();
+        if (patterns.isEmpty()) {
+            filters << name;
+            continue;
+        }
+        const QString spaced = QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // The toolkit takes the patterns from the parentheses of the name; a name that shows them already
+        // keeps its text.
+        filters << (name.contains(QStringLiteral("(%1)").arg(spaced)) ||
+                            name.contains(QStringLiteral("(%1)").arg(patterns))
+                        ? name
+                        : QStringLiteral("%1 (%2)").arg(name, spaced));
+    }
+    return filters.join(QStringLiteral(";;"));
+}

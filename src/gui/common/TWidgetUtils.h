@@ -23,3 +23,7 @@ void SelectComboItemById(QComboBox* combo, int32_t id);
 // Selects the first entry whose item is a code-table item with the Id, or a disease code with the Code10,
 // equal to the code exactly; no match keeps the selection.
 void SelectComboItemByCode(QComboBox* combo, const QString& code);
+
+// A file dialog filter of the form "Name (*.x)|*.x|Other|*.y;*.z" (name and pattern pairs separated by "|", as
+// the translation table holds them) in the toolkit's form "Name (*.x);;Other (*.y *.z)".
+QString FileDialogFilter(const QString& pairs);

@@ -55,6 +55,8 @@ private slots:
     void ComboSelectedItem_nothingSelected();
     void DrawAlternateRowColor_oddRowsInfoBackground();
     void DrawAlternateRowColor_paintsRows();
+    void FileDialogFilter_data();
+    void FileDialogFilter();
 };
 
 void tst_TWidgetUtils::SelectById_data() {
@@ -157,6 +159,25 @@ void tst_TWidgetUtils::DrawAlternateRowColor_paintsRows() {
         const QColor painted = image.pixelColor(rect.center());
         QCOMPARE(painted, row % 2 == 1 ? info : window);
     }
+}
+
+void tst_TWidgetUtils::FileDialogFilter_data() {
+    QTest::addColumn<QString>("pairs");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("name shows the pattern") << "dBase fájlok (*.dbf)|*.dbf"
+                                            << "dBase fájlok (*.dbf)";
+    QTest::newRow("name without the pattern") << "Export fájlok|*.txt"
+                                              << "Export fájlok (*.txt)";
+    QTest::newRow("two filters, several patterns") << "Szöveg (*.txt)|*.txt|Minden|*.txt;*.dat"
+                                                   << "Szöveg (*.txt);;Minden (*.txt *.dat)";
+    QTest::newRow("name alone") << "Minden fájl (*)"
+                                << "Minden fájl (*)";
+}
+
+void tst_TWidgetUtils::FileDialogFilter() {
+    QFETCH(QString, pairs);
+    QFETCH(QString, expected);
+    QCOMPARE(::FileDialogFilter(pairs), expected);
 }
 
 QTEST_MAIN(tst_TWidgetUtils)

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/masterdata/TKalvoSettings.h"
+#include "core/reporting/TPrescriptionReport.h"
+#include "core/reporting/TReportRecord.h"
+#include "core/reporting/TReportRecordFormat.h"
+#include "core/reporting/TReportRowFormatter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class TDataAccess;
+
+// Makes the monthly report to the insurer out of the database: re-types the late prescriptions, selects the
+// prescriptions to report with one body record each, numbers the report within its year, writes the header and
+// body files (or one export file for another workstation of the partner network), merges the export files of
+// other workstations, checks files offered for import, closes the reported prescriptions and stores one
+// bookkeeping row per run.
+//
+// A run is all or nothing: its database changes (late re-typing, closing, bookkeeping row) are made in one
+// transaction, committed only after its files are completely written under temporary names and renamed into
+// place. When anything fails, the transaction is rolled back and the files of the run are removed.
+class TPerscriptionReportService : public TReportRowFormatter {
+public:
+    // (file path, first line of the file, own header, allow): replaces the built-in header check of a merge.
+    using TAllowImportFileEvent = std::function<void(const QString& fileName, const QByteArray& firstLine,
+                                                     const QByteArray& ownHeader, bool& allow)>;
+    using TProgressEvent = std::function<void(int position)>;
+
+    // The report of the month with its period (weekCount and divisor as TPrescriptionReport takes them), its
+    // files under the folder. The settings give the institution's codes; the data access's clock the time.
+    TPerscriptionReportService(TDataAccess& dataAccess, const TKalvoSettings& settings, const QString& folder, int year,
+                               int month, int weekCount = 4, int divisor = 1);
+    ~TPerscriptionReportService() override;
+    TPerscriptionReportService(const TPerscriptionReportService&) = delete;
+    TPerscriptionReportService& operator=(const TPerscriptionReportService&) = delete;
+
+    // The monthly report as header file and body file.
+    void CreateReport();
+    // The same content as one export file, for another workstation of the partner network.
+    void CreateReportExport();
+    // The report of this workstation's records and the records of the export files imported into the period
+    // folder. Files that fail the import check are left out and listed in ResultText; HasErrors is then set.
+    // No file to import fails with "Nincs importálandó állomány!".
+    void MergeReports();
+
+    QByteArray CreateReportHeader(int mediaCount, int recordCount, int serialNumber) const;
+    // The body records of the period with their prescription Ids.
+    TReportRecordList CreateReportBody();
+    // The built-in import check of a merge (or the answer of OnAllowImportFile): the file's header names this
+    // county and partner code and the report's period.
+    bool AllowImportFile(const QString& fileName, const QByteArray& firstLine, const QByteArray& ownHeader);
+    // The header file (the record, CR LF, byte 26) and the body file (each record with CR LF, then byte 26),
+    // written completely under the file's name; on failure no file of that name is left half-written.
+    void SaveReportHeader(const QByteArray& header, const QString& fileName);
+    void SaveReportBody(const TReportRecordList& records, const QString& fileName);
+
+    // A file offered for import against this workstation's export file name: 0 acceptable, 1 not an export
+    // file of this system, 2 of another partner network, 3 this workstation's own export.
+    int CheckImportFileName(const QString& fileName) const;
+    // The period folder of an export file's own year, month and part, which a merge for that month reads.
+    // A name of another length, or whose period is not digits, fails with "Érvénytelen export-állomány!".
+    QString GetImportFolder(const QString& fileName) const;
+
+    QByteArray FormatReportRow(const QSqlQuery& query) override;
+
+    TPrescriptionReport& Report() { return *m_report; }
+    const TPrescriptionReport& Report() const { return *m_report; }
+
+    bool HasErrors = false;
+    // The report's folder after every operation; a merge adds a line for every file it left out.
+    QString ResultText;
+    TAllowImportFileEvent OnAllowImportFile;
+    TProgressEvent OnProgress;
+
+private:
+    enum class TRunKind { Report, Export, Merge };
+    void Run(TRunKind kind);
+    // The records of the export files in the period folder that pass the checks, appended to the body.
+    void AppendImportFiles(TReportRecordList& body);
+    QStringList ImportFileNames() const;
+    // Reads an export file: its header line and its records when the file is a complete, well-formed export
+    // file; false otherwise.
+    static bool ReadExportFile(const QString& fileName, QByteArray& header, TReportRecordList& records);
+    void Progress(int position);
+
+    TDataAccess& m_dataAccess;
+    TKalvoSettings m_settings;
+    TReportRecordFormat::TInstitutionFields m_institution;
+    // Positions of the body query's columns, found at its first row.
+    std::array<int, 21> m_columns{};
+    bool m_columnsKnown = false;
+    std::unique_ptr<TPrescriptionReport> m_report;
+};
