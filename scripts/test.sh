@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+# The tests open the written spreadsheets and protected documents in LibreOffice, so the test set-up installs it.
+KALVO_WITH_LIBREOFFICE="${KALVO_WITH_LIBREOFFICE:-1}" ./scripts/install-deps.sh
 BUILD_DIR="${1:-build}"
 shift || true
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALVO_WERROR=ON "$@"

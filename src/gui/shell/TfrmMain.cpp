@@ -19,6 +19,9 @@
 #include "gui/masterdata/TfrmMedicineImport.h"
 #include "gui/masterdata/TfrmPatientList.h"
 #include "gui/prescriptions/TfrmPrescriptionData.h"
+#include "gui/reporting/TfrmPerscriptionReport.h"
+#include "gui/reporting/TfrmReportError.h"
+#include "gui/reporting/TfrmStockItemListReport.h"
 #include "gui/shell/TfrmKalvoSettings.h"
 #include "gui/shell/TfrmLogin.h"
 #include "gui/shell/TfrmMaintenance.h"
@@ -420,11 +423,11 @@ void TfrmMain::aiSettingsExecute() {
 }
 
 void TfrmMain::aiMedicineReportExecute() {
-    NotYetAvailable(QStringLiteral("Készlet kimutatás"));
+    TfrmStockItemListReport::ShowLoadStockItemListReport(this);
 }
 
 void TfrmMain::aiPrescriptionReportExecute() {
-    NotYetAvailable(QStringLiteral("Jelentés készítése"));
+    TfrmPerscriptionReport::CreateReport(this);
 }
 
 void TfrmMain::aiMaintenanceExecute() {
@@ -432,7 +435,7 @@ void TfrmMain::aiMaintenanceExecute() {
 }
 
 void TfrmMain::aiShowReportErrorExecute() {
-    NotYetAvailable(QStringLiteral("Vényjelentés hibalista"));
+    TfrmReportError::ShowReportError(this);
 }
 
 void TfrmMain::aiMedicineImportExecute() {
