@@ -52,6 +52,7 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("edPickQuantity"));
         editor->setFrame(false);
+        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_owner->m_editor = editor;
         return editor;
     }
@@ -138,8 +139,8 @@ bool TPickListEditor::SetQuantity(int row, const QString& text) {
     }
     // The box waits until the editor has closed: showing it while the view commits the edit would let the
     // focus change commit the same value a second time.
-    const QString message = check == TStockPickRules::qcNotANumber ? m_notANumberMessage
-                                                                   : QString::fromUtf8(MsgOutOfRange);
+    const QString message =
+        check == TStockPickRules::qcNotANumber ? m_notANumberMessage : QString::fromUtf8(MsgOutOfRange);
     QPointer<QWidget> dialog = m_dialog;
     QTimer::singleShot(0, this, [dialog, message] {
         if (dialog)

@@ -100,7 +100,7 @@ void TframeStockItemData::SelectMedicine(int32_t tttRef) {
 
 const TMedicine* TframeStockItemData::SelectedMedicine() const {
     return m_ui->cbMedicineList->currentIndex() >= 0 ? TMedicineChooser::SelectedMedicine(m_ui->cbMedicineList)
-                                                      : nullptr;
+                                                     : nullptr;
 }
 
 void TframeStockItemData::StockItemToView() {

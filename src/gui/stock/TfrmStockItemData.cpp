@@ -18,11 +18,14 @@
 namespace {
 constexpr const char* TraceClass = "TfrmStockItemData";
 
-bool ShowDialog(TfrmStockItemData& dialog) {
+bool ShowDialog(TfrmStockItemData& dialog, bool readOnly = false) {
     {
         THourglass hourglass;
         dialog.StockItemToView();
     }
+    // After the view is filled, which enables the fields by their rules.
+    if (readOnly)
+        dialog.SetReadonly();
     return dialog.exec() == QDialog::Accepted;
 }
 } // namespace
@@ -54,13 +57,11 @@ bool TfrmStockItemData::CorrectStockItem(QWidget* owner, int32_t stockItemId) {
 bool TfrmStockItemData::ViewStockItem(QWidget* owner, TStockItem& line) {
     TTraceScope trace(TraceClass, "ViewStockItem", {owner, &line});
     TfrmStockItemData dialog(owner, false, line);
-    dialog.SetReadonly();
-    return trace.Result(ShowDialog(dialog));
+    return trace.Result(ShowDialog(dialog, true));
 }
 
 TfrmStockItemData::TfrmStockItemData(QWidget* parent, bool saveToDatabase, TStockItem& line)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TfrmStockItemData>()), m_line(line),
-      m_saveToDatabase(saveToDatabase) {
+    : QDialog(parent), m_ui(std::make_unique<Ui::TfrmStockItemData>()), m_line(line), m_saveToDatabase(saveToDatabase) {
     TTraceScope trace(TraceClass, "Create", {parent, saveToDatabase, &line});
     m_ui->setupUi(this);
     const QString caption = TOperationTypes::GetOperationType(line.OperationRef).Name;

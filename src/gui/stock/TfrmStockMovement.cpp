@@ -23,11 +23,12 @@ constexpr const char* TraceClass = "TfrmStockMovement";
 
 QList<TItemTableModel::TColumn> PickColumns() {
     return TItemColumns<TStockQuantityItem>()
-        .AddNumber(QStringLiteral("Kivételezendő mennyiség"),
-                   [](const TStockQuantityItem& item) { return TStockPickRules::QuantityText(item.SelectedQuantity); },
-                   150)
-        .Add(QStringLiteral("Lejárat dátuma"),
-             [](const TStockQuantityItem& item) { return DateToTextOrDefault(QString(), item.ExpirationDate); }, 130)
+        .AddNumber(
+            QStringLiteral("Kivételezendő mennyiség"),
+            [](const TStockQuantityItem& item) { return TStockPickRules::QuantityText(item.SelectedQuantity); }, 175)
+        .Add(
+            QStringLiteral("Lejárat dátuma"),
+            [](const TStockQuantityItem& item) { return DateToTextOrDefault(QString(), item.ExpirationDate); }, 130)
         .AddNumber(QStringLiteral("Rendelkezésre áll"),
                    [](const TStockQuantityItem& item) { return TStockPickRules::QuantityText(item.AvailableQuantity); })
         .Columns();
@@ -35,10 +36,10 @@ QList<TItemTableModel::TColumn> PickColumns() {
 } // namespace
 
 std::unique_ptr<TStockQuantityItemList> TfrmStockMovement::Execute(QWidget* owner, int32_t fixedMedicineId,
-                                                                    int32_t expirationFilter,
-                                                                    const TStockItemList* documentLines,
-                                                                    const TStockItemList* oldLines,
-                                                                    const TOperationType& operation) {
+                                                                   int32_t expirationFilter,
+                                                                   const TStockItemList* documentLines,
+                                                                   const TStockItemList* oldLines,
+                                                                   const TOperationType& operation) {
     TTraceScope trace(TraceClass, "Execute", {owner, fixedMedicineId, expirationFilter, documentLines, oldLines});
     TfrmStockMovement dialog(owner, operation, fixedMedicineId, expirationFilter, documentLines, oldLines);
     if (!dialog.HasMedicines()) {
@@ -71,7 +72,10 @@ TfrmStockMovement::TfrmStockMovement(QWidget* parent, const TOperationType& oper
     SetOKButton();
 }
 
-TfrmStockMovement::~TfrmStockMovement() = default;
+TfrmStockMovement::~TfrmStockMovement() {
+    // The view must not reach the pick list while it is freed (an open editor commits on closing).
+    m_pickEditor->SetList(nullptr);
+}
 
 void TfrmStockMovement::LoadMedicine() {
     TTraceScope trace(TraceClass, "LoadMedicie");
@@ -93,9 +97,8 @@ void TfrmStockMovement::LoadMedicine() {
         }
         return;
     }
-    std::unique_ptr<TMedicineReportList> inStock =
-        dataAccess.GetMedicineReportList(0, !m_correction, m_expirationFilter == TDataAccess::ExpirationFilterExpired,
-                                         TDateTime());
+    std::unique_ptr<TMedicineReportList> inStock = dataAccess.GetMedicineReportList(
+        0, !m_correction, m_expirationFilter == TDataAccess::ExpirationFilterExpired, TDateTime());
     inStock->Sort(TSortProperty{QStringLiteral("Name"), false});
     chooser->addItem(Translate(QString::fromUtf8(MedicinePrompt)));
     m_placeholderIndex = 0;
@@ -139,7 +142,7 @@ void TfrmStockMovement::LoadQuantityItems() {
     THourglass hourglass;
     m_pickEditor->SetList(nullptr);
     m_pickList = TAppContext::DataAccess().GetAvailableStockQuantityItemList(SelectedMedicineId(), !m_correction,
-                                                                            m_expirationFilter);
+                                                                             m_expirationFilter);
     if (m_correction && m_oldLines != nullptr)
         TStockPickRules::AddOldQuantities(*m_pickList, *m_oldLines);
     m_pickEditor->SetList(m_pickList.get());

@@ -29,11 +29,9 @@ public:
     // The pick list, or null when nothing can be picked (an information box says so) or the user cancels.
     // fixedMedicineId > 0 offers that medicine alone; otherwise the medicines in stock, each at most once per
     // document (documentLines may be null). A correction may take again what its old lines took (may be null).
-    static std::unique_ptr<TStockQuantityItemList> Execute(QWidget* owner, int32_t fixedMedicineId,
-                                                           int32_t expirationFilter,
-                                                           const TStockItemList* documentLines,
-                                                           const TStockItemList* oldLines,
-                                                           const TOperationType& operation);
+    static std::unique_ptr<TStockQuantityItemList>
+    Execute(QWidget* owner, int32_t fixedMedicineId, int32_t expirationFilter, const TStockItemList* documentLines,
+            const TStockItemList* oldLines, const TOperationType& operation);
 
     // The dialog of Execute, loaded; the entry point above is how the program opens it.
     TfrmStockMovement(QWidget* parent, const TOperationType& operation, int32_t fixedMedicineId,

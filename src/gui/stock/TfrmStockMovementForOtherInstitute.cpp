@@ -24,16 +24,22 @@ QString Quantity(double value) {
 QList<TItemTableModel::TColumn> PickColumns() {
     using TItem = TStockQuantityItem;
     return TItemColumns<TItem>()
-        .AddNumber(QStringLiteral("Kivétel"), [](const TItem& item) { return Quantity(item.SelectedQuantity); }, 70)
-        .Add(QStringLiteral("Megnevezés"), [](const TItem& item) { return item.TTTName; }, 220)
-        .Add(QStringLiteral("Érvényesség"),
-             [](const TItem& item) { return DateToTextOrDefault(QString(), item.ExpirationDate); }, 90)
-        .AddNumber(QStringLiteral("Kiadott mennyiség"),
-                   [](const TItem& item) { return Quantity(item.DeliveredQuantity); }, 110)
-        .AddNumber(QStringLiteral("Visszavett mennyiség"),
-                   [](const TItem& item) { return Quantity(item.ResumedQuantity); }, 120)
-        .AddNumber(QStringLiteral("Beváltott mennyiség"),
-                   [](const TItem& item) { return Quantity(item.PrescribedQuantity); }, 120)
+        .AddNumber(
+            QStringLiteral("Kivétel"), [](const TItem& item) { return Quantity(item.SelectedQuantity); }, 60)
+        .Add(
+            QStringLiteral("Megnevezés"), [](const TItem& item) { return item.TTTName; }, 150)
+        .Add(
+            QStringLiteral("Érvényesség"),
+            [](const TItem& item) { return DateToTextOrDefault(QString(), item.ExpirationDate); }, 85)
+        .AddNumber(
+            QStringLiteral("Kiadott mennyiség"), [](const TItem& item) { return Quantity(item.DeliveredQuantity); },
+            125)
+        .AddNumber(
+            QStringLiteral("Visszavett mennyiség"), [](const TItem& item) { return Quantity(item.ResumedQuantity); },
+            140)
+        .AddNumber(
+            QStringLiteral("Beváltott mennyiség"), [](const TItem& item) { return Quantity(item.PrescribedQuantity); },
+            135)
         .AddNumber(QStringLiteral("Rendelkezésre álló mennyiség"),
                    [](const TItem& item) { return Quantity(item.AvailableQuantity); })
         .Columns();
@@ -45,9 +51,9 @@ bool ReusesDocumentLines(int kind) {
 }
 } // namespace
 
-std::unique_ptr<TStockQuantityItemList>
-TfrmStockMovementForOtherInstitute::Execute(QWidget* owner, const TStockItemList* documentLines,
-                                            const TOperationType& operation) {
+std::unique_ptr<TStockQuantityItemList> TfrmStockMovementForOtherInstitute::Execute(QWidget* owner,
+                                                                                    const TStockItemList* documentLines,
+                                                                                    const TOperationType& operation) {
     TTraceScope trace(TraceClass, "Execute", {owner, documentLines});
     TfrmStockMovementForOtherInstitute dialog(owner, documentLines, operation);
     if (dialog.exec() != QDialog::Accepted)
@@ -73,7 +79,10 @@ TfrmStockMovementForOtherInstitute::TfrmStockMovementForOtherInstitute(QWidget* 
     SetOKButton();
 }
 
-TfrmStockMovementForOtherInstitute::~TfrmStockMovementForOtherInstitute() = default;
+TfrmStockMovementForOtherInstitute::~TfrmStockMovementForOtherInstitute() {
+    // The view must not reach the pick list while it is freed (an open editor commits on closing).
+    m_pickEditor->SetList(nullptr);
+}
 
 void TfrmStockMovementForOtherInstitute::LoadItems() {
     TTraceScope trace(TraceClass, "LoadItems");
