@@ -146,7 +146,7 @@ TfrmDeliveryNoteData::TfrmDeliveryNoteData(QWidget* parent, const TOperationType
     connect(m_ui->bbModify, &QPushButton::clicked, this, &TfrmDeliveryNoteData::bbModifyClick);
     connect(m_ui->bbDelete, &QPushButton::clicked, this, &TfrmDeliveryNoteData::bbDeleteClick);
     connect(m_ui->bbDocument, &QPushButton::clicked, this, &TfrmDeliveryNoteData::bbDocumentClick);
-    connect(m_ui->lvMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_ui->lvMain->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmDeliveryNoteData::lvMainChange);
     connect(m_ui->chkExpiredItemsOnly, &QCheckBox::toggled, this, &TfrmDeliveryNoteData::chkExpiredItemsOnlyClick);
     // Only the user's choice: selecting an entry from the program does not open the reason field.
@@ -455,8 +455,6 @@ void TfrmDeliveryNoteData::SetReasonDetails(bool userChoice) {
 }
 
 TStockItem* TfrmDeliveryNoteData::SelectedLine() const {
-    const QModelIndex current = m_ui->lvMain->selectionModel()->currentIndex();
-    if (!current.isValid() || !m_ui->lvMain->selectionModel()->isRowSelected(current.row(), QModelIndex()))
-        return nullptr;
-    return static_cast<TStockItem*>(m_model->ItemAt(current.row()));
+    const QModelIndexList rows = m_ui->lvMain->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : static_cast<TStockItem*>(m_model->ItemAt(rows.first().row()));
 }
