@@ -170,7 +170,8 @@ TfrmDeliveryNoteData::TfrmDeliveryNoteData(QWidget* parent, const TOperationType
 
     DeliveryNoteToView();
     UpdateCtrls();
-    adjustSize();
+    // Without the reason panel the window is that much lower; the line list keeps its width.
+    resize(qMax(width(), 760), sizeHint().height());
 }
 
 TfrmDeliveryNoteData::~TfrmDeliveryNoteData() = default;
@@ -231,6 +232,18 @@ void TfrmDeliveryNoteData::DeliveryNoteToView() {
     m_ui->txtDeliveryName->setReadOnly(m_mode.IsReceiverReadOnly());
     m_ui->txtDeliveryAddress->setReadOnly(m_mode.IsReceiverReadOnly());
     m_ui->txtDeliveryNoteNumber->setReadOnly(m_mode.IsNumberReadOnly());
+    // What the program fills in looks filled in, and the cursor starts where the user has to type.
+    QLineEdit* firstEditable = nullptr;
+    for (QLineEdit* field : {m_ui->txtSourceName, m_ui->txtSourceAddress, m_ui->txtDeliveryName,
+                             m_ui->txtDeliveryAddress, m_ui->txtDeliveryNoteNumber}) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, field->isReadOnly() ? palette.color(QPalette::Window) : QColor(Qt::white));
+        field->setPalette(palette);
+        if (firstEditable == nullptr && !field->isReadOnly())
+            firstEditable = field;
+    }
+    if (firstEditable != nullptr)
+        firstEditable->setFocus();
     UpdateStockItemList();
 }
 

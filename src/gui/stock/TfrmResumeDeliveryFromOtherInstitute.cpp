@@ -34,21 +34,21 @@ QList<TItemTableModel::TColumn> RowColumns() {
     return TItemColumns<TItem>()
         .AddNumber(
             QStringLiteral("Visszavét mennyiség"), [](const TItem& item) { return Quantity(item.SelectedQuantity); },
-            120)
+            140)
         .Add(
-            QStringLiteral("Megnevezés"), [](const TItem& item) { return item.TTTName; }, 220)
+            QStringLiteral("Megnevezés"), [](const TItem& item) { return item.TTTName; }, 200)
         .Add(
             QStringLiteral("Lejárat dátuma"),
             [](const TItem& item) { return DateToTextOrDefault(QString(), item.ExpirationDate); }, 95)
         .AddNumber(
             QStringLiteral("Kiadott mennyiség"), [](const TItem& item) { return Quantity(item.DeliveredQuantity); },
-            110)
+            120)
         .AddNumber(
             QStringLiteral("Visszavett mennyiség"), [](const TItem& item) { return Quantity(item.ResumedQuantity); },
-            125)
+            145)
         .AddNumber(
             QStringLiteral("Beváltott mennyiség"), [](const TItem& item) { return Quantity(item.PrescribedQuantity); },
-            120)
+            130)
         .AddNumber(QStringLiteral("Rendelkezésre álló mennyiség"),
                    [](const TItem& item) { return Quantity(item.AvailableQuantity); })
         .Columns();
