@@ -105,6 +105,10 @@ private:
     };
 
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // On its box: the check box reacts to its box and caption, not to the whole width it is laid out in.
+    static void ClickCheckBox(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    }
 
     // How often the printout was asked for.
     static int Printouts(const TLogCapture& log, const char* operation) {
@@ -539,13 +543,13 @@ private slots:
         QCOMPARE(ColumnTexts(form.lvMain, 1), QStringList{QStringLiteral("2024.04.30")});
 
         prompter.AddAnswer(mbNo);
-        Click(form.chkExpiredItemsOnly);
+        ClickCheckBox(form.chkExpiredItemsOnly);
         QCOMPARE(Boxes(prompter), QStringList{M(TfrmDeliveryNoteData::MsgConfirmSwitch)});
         QVERIFY(form.chkExpiredItemsOnly->isChecked());
         QCOMPARE(ColumnTexts(form.lvMain, 1).size(), 1);
 
         prompter.AddAnswer(mbYes);
-        Click(form.chkExpiredItemsOnly);
+        ClickCheckBox(form.chkExpiredItemsOnly);
         QVERIFY(!form.chkExpiredItemsOnly->isChecked());
         QCOMPARE(ColumnTexts(form.lvMain, 1), QStringList());
         QCOMPARE(form.cbReason->currentText(), QStringLiteral("Egyéb"));
@@ -670,6 +674,41 @@ private slots:
             },
             "TfrmDeliveryNoteData");
         QVERIFY(!TfrmDeliveryNoteData::ViewDeliveryNote(nullptr, noteId));
+        QVERIFY(TModalDriver::AllDone());
+    }
+
+    // A taking back viewed: its record instead of the line commands, and its day when it has one.
+    void viewTakingBack_data() {
+        QTest::addColumn<bool>("resumed");
+        QTest::newRow("entered by hand, no day") << false;
+        QTest::newRow("with its day") << true;
+    }
+    void viewTakingBack() {
+        QFETCH(bool, resumed);
+        TTestDatabase db(true);
+        RecordInstitution();
+        FillStock(db.DataAccess());
+        TDeliveryNote note(TDeliveryNote::UndefinedId(), QStringLiteral("Kórház"), QStringLiteral("Szigetvár"),
+                           QStringLiteral("Orvan Pécs"), QStringLiteral("Pécs"), QStringLiteral("V-1"), Day(2024, 5, 2),
+                           Day(2024, 5, 3), resumed ? Day(2024, 5, 4) : TDateTime(), QString());
+        *note.StockItems.AddNew() = Line(TOperationTypes::ResumeFromOtherInstitute, m_alfa, Day(2025, 1, 31), 2);
+        db.DataAccess().PutDeliveryNote(note);
+        TModalDriver::WhenModal(
+            [&](QWidget* dialog) {
+                TForm form(dialog);
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Visszavételezés más intézménytől"));
+                QVERIFY(!form.bbNew->isVisible());
+                QVERIFY(!form.bbModify->isVisible());
+                QVERIFY(!form.bbDelete->isVisible());
+                QVERIFY(form.bbDocument->isVisible());
+                QCOMPARE(form.dtResumeDate->isVisible(), resumed);
+                QVERIFY(!form.dtResumeDate->isEnabled());
+                if (resumed)
+                    QCOMPARE(form.dtResumeDate->date(), QDate(2024, 5, 4));
+                Click(form.bbCancel);
+            },
+            "TfrmDeliveryNoteData");
+        QVERIFY(!TfrmDeliveryNoteData::ViewDeliveryNote(nullptr, note.Id));
         QVERIFY(TModalDriver::AllDone());
     }
 
