@@ -103,7 +103,7 @@ TfrmResumeDeliveryFromOtherInstitute::TfrmResumeDeliveryFromOtherInstitute(QWidg
                                                                            const TOperationType& operation,
                                                                            int32_t batchId, TDeliveryNote& note)
     : QDialog(parent), m_ui(std::make_unique<Ui::TfrmResumeDeliveryFromOtherInstitute>()), m_note(note),
-      m_operation(operation), m_batchId(batchId) {
+      m_operation(operation), m_batchId(batchId), m_previousResumeDate(note.ResumeDate) {
     TTraceScope trace(TraceClass, "Create", {parent, operation.Id, batchId, &note});
     m_ui->setupUi(this);
     setWindowTitle(m_operation.Name);
@@ -171,7 +171,7 @@ bool TfrmResumeDeliveryFromOtherInstitute::IsValid() {
     TTraceScope trace(TraceClass, "IsValid");
     const QStringList messages =
         TResumeDeliveryRules::DateMessages(TDateTime::FromDate(m_ui->dtResumeDate->date()), m_note.TradeDate,
-                                           m_note.ResumeDate, TAppContext::Clock().Today());
+                                           m_previousResumeDate, TAppContext::Clock().Today());
     if (messages.isEmpty())
         return trace.Result(true);
     QString text;
