@@ -16,7 +16,7 @@
 #include "core/stock/TStockQuantityItemList.h"
 #include "gui/common/THourglass.h"
 #include "gui/common/TMessageDialogs.h"
-#include "gui/stock/TDeliveryPrintout.h"
+#include "gui/reporting/TDeliveryReport.h"
 #include "gui/stock/TPickListEditor.h"
 
 #include <QCalendarWidget>
@@ -210,7 +210,7 @@ void TfrmResumeDeliveryFromOtherInstitute::bbOKClick() {
 
 void TfrmResumeDeliveryFromOtherInstitute::bbDocumentClick() {
     TTraceScope trace(TraceClass, "bbDocumentClick");
-    TDeliveryPrintout::OpenOrRecreate(this, m_note);
+    TDeliveryReport::OpenOrRecreate(this, m_note);
 }
 
 void TfrmResumeDeliveryFromOtherInstitute::reject() {
