@@ -27,6 +27,7 @@
 #include "gui/shell/TfrmMaintenance.h"
 #include "gui/shell/TfrmSetPassword.h"
 #include "gui/shell/TfrmUserList.h"
+#include "gui/stock/TfrmDeliveryNoteData.h"
 #include "gui/stock/TfrmStockItemData.h"
 
 #include <QAction>
@@ -395,23 +396,25 @@ void TfrmMain::aiStockIncomeOpenerSupplyExecute() {
 }
 
 void TfrmMain::aiStockIncomeWithDeliveryNoteExecute() {
-    NotYetAvailable(QStringLiteral("Bevételezés szállítólevéllel"));
+    TfrmDeliveryNoteData::AddDeliveryNote(this,
+                                          TOperationTypes::GetOperationType(TOperationTypes::DeliveryNoteReceipt));
 }
 
 void TfrmMain::aiStockIncomeFromOtherOrvanExecute() {
-    NotYetAvailable(QStringLiteral("Bevételezés más felhasználó Orvantól"));
+    TfrmDeliveryNoteData::AddDeliveryNote(this, TOperationTypes::GetOperationType(TOperationTypes::OtherOrvanReceipt));
 }
 
 void TfrmMain::aiStockOutgoingForOtherInstituteExecute() {
-    NotYetAvailable(QStringLiteral("Átadás más egészségügyi intézménynek"));
+    TfrmDeliveryNoteData::AddDeliveryNote(this,
+                                          TOperationTypes::GetOperationType(TOperationTypes::IssueToOtherInstitute));
 }
 
 void TfrmMain::aiStockOutgoingForOtherOrvanExecute() {
-    NotYetAvailable(QStringLiteral("Átadás felhasználó Orvannak"));
+    TfrmDeliveryNoteData::AddDeliveryNote(this, TOperationTypes::GetOperationType(TOperationTypes::IssueToOtherOrvan));
 }
 
 void TfrmMain::aiStockWithdrawExecute() {
-    NotYetAvailable(QStringLiteral("Selejtezés"));
+    TfrmDeliveryNoteData::StockWithdraw(this);
 }
 
 void TfrmMain::aiPrescriptionNewExecute() {
