@@ -279,8 +279,37 @@ QString TDataAccess::FieldText(const QSqlQuery& query, const char* column) {
 }
 
 TDateTime TDataAccess::FieldDateTime(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return value.isNull() ? TDateTime() : TDateTime::FromStorageText(value.toString());
+    return DateTimeFromStorage(query.value(ColumnIndex(query, column)));
+}
+
+TDateTime TDataAccess::DateTimeFromStorage(const QVariant& value) {
+    if (value.isNull())
+        return TDateTime();
+    const QString text = value.toString();
+    // "YYYY-MM-DDTHH:MM:SS" with or without ".zzz", read digit by digit: the stock views read three dates a row
+    // from tens of thousands of rows, and the general parser asks the time zone rules for every one of them.
+    const qsizetype length = text.size();
+    if (length != 19 && length != 23)
+        return TDateTime::FromStorageText(text);
+    static constexpr char Pattern[] = "dddd-dd-ddTdd:dd:dd.ddd";
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
+        if (Pattern[i] == 'd' ? !c.isDigit() || c.unicode() > '9' : c.unicode() != static_cast<char16_t>(Pattern[i]))
+            return TDateTime::FromStorageText(text);
+    }
+    const auto number = [&text](qsizetype from, qsizetype count) {
+        int result = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            result = result * 10 + (text.at(i).unicode() - u'0');
+        return result;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), length == 23 ? number(20, 3) : 0);
+    if (!date.isValid() || !time.isValid())
+        return TDateTime::FromStorageText(text);
+    static const QDate epoch(1899, 12, 30);
+    return TDateTime(static_cast<double>(epoch.daysTo(date)) +
+                     static_cast<double>(time.msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000));
 }
 
 QVariant TDataAccess::DateTimeValue(TDateTime value) {

@@ -311,6 +311,9 @@ public:
     static bool FieldBool(const QSqlQuery& query, const char* column);
     static QString FieldText(const QSqlQuery& query, const char* column);
     static TDateTime FieldDateTime(const QSqlQuery& query, const char* column);
+    // A date-time column's value: NULL is the zero date; the storage format is read as the local wall time it
+    // holds, other texts as TDateTime::FromStorageText reads them.
+    static TDateTime DateTimeFromStorage(const QVariant& value);
     // Binding value of a date-time in the storage format.
     static QVariant DateTimeValue(TDateTime value);
 

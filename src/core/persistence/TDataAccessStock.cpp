@@ -81,8 +81,7 @@ public:
         return value.isNull() ? QString::fromLatin1("") : value.toString();
     }
     TDateTime DateTime(const QSqlQuery& query, size_t column) const {
-        const QVariant value = Value(query, column);
-        return value.isNull() ? TDateTime() : TDateTime::FromStorageText(value.toString());
+        return TDataAccess::DateTimeFromStorage(Value(query, column));
     }
 
 private:

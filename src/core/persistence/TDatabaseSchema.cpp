@@ -201,6 +201,15 @@ void CreateInitialSchema(QSqlDatabase& db) {
     TReferenceData::Insert(db);
 }
 
+// The stock views' indexes (medicine and expiry, batch, prescription, delivery note, and the report's
+// Prescription(IsReported, AttendanceDate)) came with the first step. The list of stock out at other institutions
+// and the start-up check of it read the lines of five operations out of a journal of millions: without an index
+// on the operation they scan every line.
+void IndexStockOperation(QSqlDatabase& db) {
+    TSqliteSupport::Exec(db, QStringLiteral("create index if not exists StockItem_OperationRef on StockItem "
+                                            "(OperationRef)"));
+}
+
 struct Migration {
     int version;
     void (*apply)(QSqlDatabase&);
@@ -209,6 +218,7 @@ struct Migration {
 // Append only: a released step never changes, later releases add steps.
 const Migration kMigrations[] = {
     {1, &CreateInitialSchema},
+    {2, &IndexStockOperation},
 };
 } // namespace
 

@@ -377,6 +377,35 @@ private slots:
         QCOMPARE(TDataAccess::FieldDateTime(query, "Created"), value);
     }
 
+    // Stored texts read back as the program's date-time, whichever way they were written.
+    void storedTextsRead_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<TDateTime>("expected");
+        const TDateTime moment = TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 15, 250)));
+        QTest::newRow("storage format") << "2024-05-06T10:30:15.250" << moment;
+        QTest::newRow("without milliseconds")
+            << "2024-05-06T10:30:15" << TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 15)));
+        QTest::newRow("day only") << "2024-05-06" << TDateTime::FromYmd(2024, 5, 6);
+        QTest::newRow("zero date") << "1899-12-30T00:00:00.000" << TDateTime();
+        QTest::newRow("before the zero date") << "1899-12-29T12:00:00.000" << TDateTime(-0.5);
+        QTest::newRow("leap day") << "2024-02-29T00:00:00.000" << TDateTime::FromYmd(2024, 2, 29);
+        QTest::newRow("no such day") << "2023-02-29T00:00:00.000" << TDateTime();
+        QTest::newRow("other digits") << QString::fromUtf8("٢٠٢٤-05-06T10:30:15.250") << TDateTime();
+        QTest::newRow("empty") << "" << TDateTime();
+    }
+    void storedTextsRead() {
+        QFETCH(QString, stored);
+        QFETCH(TDateTime, expected);
+        TTestDatabase db;
+        Run(db.DataAccess(), TSqlStatement(QStringLiteral("insert into KalvoSetting (Created) values (:Created)"))
+                                 .Bind(QStringLiteral(":Created"), stored));
+        QSqlQuery query = Run(db.DataAccess(), TSqlStatement(QStringLiteral("select Created from KalvoSetting")));
+        QVERIFY(query.next());
+        QCOMPARE(TDataAccess::FieldDateTime(query, "Created"), expected);
+        // The same value as the general reading of the storage text.
+        QCOMPARE(TDataAccess::FieldDateTime(query, "Created"), TDateTime::FromStorageText(stored));
+    }
+
     void nullColumnsReadAsZero() {
         TTestDatabase db;
         Run(db.DataAccess(), TSqlStatement(QStringLiteral("insert into KalvoSetting (CountryCode) values (null)")));

@@ -178,6 +178,8 @@ private slots:
                                                 << "PrescriptionRef" << false;
         QTest::newRow("StockItem delivery note") << "StockItem"
                                                  << "DeliveryNoteRef" << false;
+        QTest::newRow("StockItem operation") << "StockItem"
+                                             << "OperationRef" << false;
         QTest::newRow("Prescription report") << "Prescription"
                                              << "IsReported, AttendanceDate" << false;
         QTest::newRow("TTT code") << "TTT"
@@ -312,10 +314,32 @@ private slots:
     }
 
     void schemaVersionIsLatest() {
-        QCOMPARE(Column(QStringLiteral("select Version from SchemaVersion")),
-                 QStringList{QString::number(TDatabaseSchema::LatestVersion())});
+        // A new data folder runs every step, each recorded.
+        QStringList versions;
+        for (int version = 1; version <= TDatabaseSchema::LatestVersion(); ++version)
+            versions << QString::number(version);
+        QCOMPARE(Column(QStringLiteral("select Version from SchemaVersion order by Version")), versions);
         QSqlDatabase db = m_db->DataAccess().Connection();
         QCOMPARE(TDatabaseSchema::StoredVersion(db), TDatabaseSchema::LatestVersion());
+    }
+
+    // A data folder made before the operation index gets it when the program opens the folder.
+    void upgradeFromFirstStep() {
+        TTestDatabase old;
+        TDataAccess& da = old.DataAccess();
+        for (const char* statement :
+             {"drop index StockItem_OperationRef", "delete from SchemaVersion where Version > 1"}) {
+            QSqlQuery query = da.Prepare(QString::fromLatin1(statement));
+            TDataAccess::Execute(query);
+        }
+        da.Configure();
+        QSqlDatabase db = da.Connection();
+        QCOMPARE(TDatabaseSchema::StoredVersion(db), TDatabaseSchema::LatestVersion());
+        QSqlQuery index = da.Prepare(QStringLiteral("select count(*) from sqlite_master where type = 'index' and "
+                                                    "name = 'StockItem_OperationRef'"));
+        TDataAccess::Execute(index);
+        QVERIFY(index.next());
+        QCOMPARE(index.value(0).toInt(), 1);
     }
 };
 
