@@ -56,8 +56,9 @@ void CheckEachExpiryDay(TDataAccess& dataAccess, const TPrescriptionMode& mode, 
     }
 }
 
-// Takes over the stored state of the saved copy.
-void Assign(TPrescription& target, const TPrescription& source) {
+} // namespace
+
+void TPrescriptionService::Assign(TPrescription& target, const TPrescription& source) {
     TPrescription copy(source, true);
     target.Id = copy.Id;
     target.PrescriptionId = copy.PrescriptionId;
@@ -78,7 +79,6 @@ void Assign(TPrescription& target, const TPrescription& source) {
     target.StockItems.Clear();
     target.StockItems.CopyFrom(&copy.StockItems);
 }
-} // namespace
 
 double TPrescriptionService::AvailableQuantity(TDataAccess& dataAccess, const TPrescriptionMode& mode,
                                                int32_t medicineId, double ownQuantity) {

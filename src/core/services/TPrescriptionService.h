@@ -46,6 +46,9 @@ public:
     // workstations cannot hand out the same stock twice (EPrescriptionRefused). A correction keeps the stored
     // lines, relabelled as cancelled, and clears IsReported. When anything fails nothing is stored and the
     // prescription is as it was; after success it holds what was stored (its new Id, the lines written).
+    // Makes the target hold the source's fields and copies of its lines.
+    static void Assign(TPrescription& target, const TPrescription& source);
+
     static void SavePrescription(TDataAccess& dataAccess, const TPrescriptionMode& mode, TPrescription& prescription,
                                  const TPatient& patient, const TDoctorSeal& seal, double requestedQuantity);
 };

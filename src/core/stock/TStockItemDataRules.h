@@ -41,7 +41,9 @@ public:
     // The opening-stock day belongs to the opening-stock kinds.
     static bool IsStockOpenDateShown(int kind) { return kind < 3; }
     // Only the very first opening-stock entry chooses the day; afterwards every entry uses the recorded one.
-    static bool IsStockOpenDateEnabled(int kind, TDateTime stockOpenDate) { return stockOpenDate.IsZero() && kind == 0; }
+    static bool IsStockOpenDateEnabled(int kind, TDateTime stockOpenDate) {
+        return stockOpenDate.IsZero() && kind == 0;
+    }
     // The corrections that may keep a zero quantity and that must not fall below what was used up.
     static bool IsOpeningStockCorrection(int kind) { return kind == 1 || kind == 2; }
 

@@ -86,12 +86,18 @@ private slots:
     void normalizedJurnalNumber_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("8 digits") << "12345678" << "0012345678";
-        QTest::newRow("9 digits") << "123456789" << "0123456789";
-        QTest::newRow("8 with blanks") << " 12345678 " << "0012345678";
-        QTest::newRow("7 digits stay") << "1234567" << "1234567";
-        QTest::newRow("10 stay") << "AB12345678" << "AB12345678";
-        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("8 digits") << "12345678"
+                                  << "0012345678";
+        QTest::newRow("9 digits") << "123456789"
+                                  << "0123456789";
+        QTest::newRow("8 with blanks") << " 12345678 "
+                                       << "0012345678";
+        QTest::newRow("7 digits stay") << "1234567"
+                                       << "1234567";
+        QTest::newRow("10 stay") << "AB12345678"
+                                 << "AB12345678";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
     }
 
     void normalizedJurnalNumber() {
@@ -138,10 +144,14 @@ private slots:
         const int other = TPrescriptionMode::asOtherInstitute;
         const int none = TPrescriptionMode::asNone;
         // kind, id, offered, type enabled, other picker, old lines, other image, source, own quantity, relabel
-        QTest::newRow("15 redemption") << 15 << true << onlyT0 << true << false << false << false << stock << false << 0;
-        QTest::newRow("16 modification") << 16 << false << onlyT0 << false << false << true << false << stock << true << 0;
-        QTest::newRow("17 correction") << 17 << false << others << true << false << true << false << stock << true << 19;
-        QTest::newRow("19 other institute") << 19 << true << onlyT0 << true << true << false << true << other << false << 0;
+        QTest::newRow("15 redemption") << 15 << true << onlyT0 << true << false << false << false << stock << false
+                                       << 0;
+        QTest::newRow("16 modification") << 16 << false << onlyT0 << false << false << true << false << stock << true
+                                         << 0;
+        QTest::newRow("17 correction") << 17 << false << others << true << false << true << false << stock << true
+                                       << 19;
+        QTest::newRow("19 other institute")
+            << 19 << true << onlyT0 << true << true << false << true << other << false << 0;
         QTest::newRow("20 other modification")
             << 20 << false << onlyT0 << false << true << false << true << other << true << 0;
         QTest::newRow("21 other correction")

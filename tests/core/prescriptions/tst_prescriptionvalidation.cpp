@@ -92,8 +92,7 @@ private slots:
         e.BirthDate = Day(1904, 5, 6);
         QTest::newRow("born 120 years ago") << e << false << QStringList();
         e.BirthDate = Day(2024, 5, 7);
-        QTest::newRow("born tomorrow") << e << false
-                                       << QStringList{M(V::MsgBadBirthDate), M(V::MsgBirthAfterDates)};
+        QTest::newRow("born tomorrow") << e << false << QStringList{M(V::MsgBadBirthDate), M(V::MsgBirthAfterDates)};
         e.BirthDate = Day(2024, 5, 2);
         QTest::newRow("born after writing") << e << false << QStringList{M(V::MsgBirthAfterDates)};
         e.BirthDate = Day(2024, 5, 1);
@@ -174,12 +173,19 @@ private slots:
 
         TEntry empty;
         empty.BirthDate = empty.PrescriptionDate = empty.RedemptionDate = empty.AttendanceDate = Day(2024, 5, 6);
-        QTest::newRow("everything missing, in order")
-            << empty << false
-            << QStringList{M(V::MsgEmptyPrescriptionId), M(V::MsgBadTransactionType), M(V::MsgNoJurnalOrRegistry),
-                           M(V::MsgNoPatientName),       M(V::MsgNoGender),           M(V::MsgNoIdentityType),
-                           M(V::MsgNoNationality),       M(V::MsgNoBNO),              M(V::MsgNoMedicine),
-                           M(V::MsgNoQuantity),          M(V::MsgNoDoctorName),       M(V::MsgNoSealNumber)};
+        QTest::newRow("everything missing, in order") << empty << false
+                                                      << QStringList{M(V::MsgEmptyPrescriptionId),
+                                                                     M(V::MsgBadTransactionType),
+                                                                     M(V::MsgNoJurnalOrRegistry),
+                                                                     M(V::MsgNoPatientName),
+                                                                     M(V::MsgNoGender),
+                                                                     M(V::MsgNoIdentityType),
+                                                                     M(V::MsgNoNationality),
+                                                                     M(V::MsgNoBNO),
+                                                                     M(V::MsgNoMedicine),
+                                                                     M(V::MsgNoQuantity),
+                                                                     M(V::MsgNoDoctorName),
+                                                                     M(V::MsgNoSealNumber)};
     }
 
     void fieldMessages() {
@@ -193,11 +199,16 @@ private slots:
         QTest::addColumn<QString>("identityType");
         QTest::addColumn<QString>("patientId");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("right TAJ") << "01" << "123456788" << true;
-        QTest::newRow("wrong TAJ") << "01" << "123456789" << false;
-        QTest::newRow("TAJ of letters") << "01" << "ABC" << false;
-        QTest::newRow("empty TAJ") << "01" << "" << false;
-        QTest::newRow("passport not checked") << "02" << "ABC" << true;
+        QTest::newRow("right TAJ") << "01"
+                                   << "123456788" << true;
+        QTest::newRow("wrong TAJ") << "01"
+                                   << "123456789" << false;
+        QTest::newRow("TAJ of letters") << "01"
+                                        << "ABC" << false;
+        QTest::newRow("empty TAJ") << "01"
+                                   << "" << false;
+        QTest::newRow("passport not checked") << "02"
+                                              << "ABC" << true;
     }
 
     void taj() {

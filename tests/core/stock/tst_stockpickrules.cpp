@@ -240,10 +240,9 @@ private slots:
         all.StockOpenDateEnabled = true;
         all.StockOpenDate = Day(2023, 6, 1);
         all.ExpirationDate = Day(2023, 5, 1);
-        QTest::newRow("all at once, in order")
-            << all
-            << QStringList{M(R::MsgNoMedicine), M(R::MsgNoQuantity), M(R::MsgBadStockOpenDate),
-                           M(R::MsgBadExpirationDate)};
+        QTest::newRow("all at once, in order") << all
+                                               << QStringList{M(R::MsgNoMedicine), M(R::MsgNoQuantity),
+                                                              M(R::MsgBadStockOpenDate), M(R::MsgBadExpirationDate)};
     }
 
     void lineEditorMessages() {
