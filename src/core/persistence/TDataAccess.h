@@ -241,13 +241,18 @@ public:
     // each with all its lines.
     std::unique_ptr<class TDeliveryNoteList> GetDeliveryNoteListForView(const QString& partnerFilter,
                                                                         const QString& numberFilter);
-    // True when no other note not deleted has this number (exact comparison); id > 0 is the note being edited.
+    // True when no other note not deleted has this number (compared exactly, except that blanks do not count);
+    // id > 0 is the note being edited.
     bool CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber);
     // Inserts the note (its new key into Id) and its lines.
     void PutDeliveryNote(class TDeliveryNote& note);
     // Updates the stored note, inserts its new lines (Id undefined), updates the others and deletes the stored
     // lines no longer in the list. A note that is not stored raises EDatabaseError.
     void SetDeliveryNote(class TDeliveryNote& note);
+    // The two writes without a transaction of their own, for a caller that checks the stock and commits the
+    // document number in the same transaction; the caller restores the in-memory values when it fails.
+    void InternalPutDeliveryNote(class TDeliveryNote& note);
+    void InternalSetDeliveryNote(class TDeliveryNote& note);
 
     // Null when the row's Id is null.
     std::unique_ptr<class TPrescription> MapPrescriptionFromResultset(const QSqlQuery& query);

@@ -3,6 +3,7 @@
 #include "core/persistence/TDocumentSnapshot.h"
 #include "core/prescriptions/TPrescriptionList.h"
 #include "core/stock/TDeliveryNoteList.h"
+#include "core/stock/TDeliveryNoteValidator.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItemList.h"
 
@@ -149,11 +150,12 @@ std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const
 
 bool TDataAccess::CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber) {
     TTraceScope trace(TraceClass, "CheckDeliveryNoteNumberUnique", {id, deliveryNoteNumber});
+    // Blanks do not tell numbers apart: "SZ 12" is the number "SZ12" typed once more. Otherwise exact.
     TSqlStatement statement(QStringLiteral("select *\n"
                                            "from DeliveryNote\n"
                                            "where IsDeleted = False\n"
-                                           "  and DeliveryNoteNumber = :DeliveryNoteNumber"));
-    statement.Bind(QStringLiteral(":DeliveryNoteNumber"), deliveryNoteNumber);
+                                           "  and replace(DeliveryNoteNumber, ' ', '') = :DeliveryNoteNumber"));
+    statement.Bind(QStringLiteral(":DeliveryNoteNumber"), TDeliveryNoteValidator::ComparableNumber(deliveryNoteNumber));
     if (id > 0)
         statement.Append(QStringLiteral("\n  and Id <> :Id")).Bind(QStringLiteral(":Id"), id);
     return trace.Result(!HasRows(statement));
@@ -163,67 +165,73 @@ void TDataAccess::PutDeliveryNote(TDeliveryNote& note) {
     TTraceScope trace(TraceClass, "PutDeliveryNote", {&note});
     const TDocumentSnapshot snapshot(&note, &note.StockItems);
     try {
-        InTransaction([&] {
-            TSqlStatement insert(
-                QStringLiteral("insert into DeliveryNote\n"
-                               "  (CompanyName, CompanyAddress, DeliveryNoteNumber, DeliveryDate, TradeDate,\n"
-                               "   ResumeDate, DeliveryName, DeliveryAddress, DeliveryReason, LastModifier,\n"
-                               "   LastModified, IsDeleted)\n"
-                               "values\n"
-                               "  (:CompanyName, :CompanyAddress, :DeliveryNoteNumber, :DeliveryDate, :TradeDate,\n"
-                               "   :ResumeDate, :DeliveryName, :DeliveryAddress, :DeliveryReason, :LastModifier,\n"
-                               "   :LastModified, :IsDeleted)"));
-            BindDeliveryNote(insert, note)
-                .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
-                .Bind(QStringLiteral(":LastModified"), NowValue());
-            Run(insert);
-            {
-                QSqlQuery key = Run(TSqlStatement(QString::fromUtf8(MaxDeliveryNoteId)));
-                note.Id = key.next() ? key.value(0).toInt() : 0;
-            }
-            PutDocumentLines(note.StockItems, note.Id, TBaseIdentifiedBusinessItem::UndefinedId());
-        });
+        InTransaction([&] { InternalPutDeliveryNote(note); });
     } catch (...) {
         snapshot.Restore();
         throw;
     }
 }
 
+void TDataAccess::InternalPutDeliveryNote(TDeliveryNote& note) {
+    TTraceScope trace(TraceClass, "InternalPutDeliveryNote", {&note});
+    TSqlStatement insert(
+        QStringLiteral("insert into DeliveryNote\n"
+                       "  (CompanyName, CompanyAddress, DeliveryNoteNumber, DeliveryDate, TradeDate,\n"
+                       "   ResumeDate, DeliveryName, DeliveryAddress, DeliveryReason, LastModifier,\n"
+                       "   LastModified, IsDeleted)\n"
+                       "values\n"
+                       "  (:CompanyName, :CompanyAddress, :DeliveryNoteNumber, :DeliveryDate, :TradeDate,\n"
+                       "   :ResumeDate, :DeliveryName, :DeliveryAddress, :DeliveryReason, :LastModifier,\n"
+                       "   :LastModified, :IsDeleted)"));
+    BindDeliveryNote(insert, note)
+        .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+        .Bind(QStringLiteral(":LastModified"), NowValue());
+    Run(insert);
+    {
+        QSqlQuery key = Run(TSqlStatement(QString::fromUtf8(MaxDeliveryNoteId)));
+        note.Id = key.next() ? key.value(0).toInt() : 0;
+    }
+    PutDocumentLines(note.StockItems, note.Id, TBaseIdentifiedBusinessItem::UndefinedId());
+}
+
 void TDataAccess::SetDeliveryNote(TDeliveryNote& note) {
     TTraceScope trace(TraceClass, "SetDeliveryNote", {&note});
     const TDocumentSnapshot snapshot(nullptr, &note.StockItems);
     try {
-        InTransaction([&] {
-            const std::unique_ptr<TDeliveryNote> stored = GetDeliveryNote(note.Id, true);
-            if (!stored)
-                throw EDatabaseError(
-                    QStringLiteral("A szállítólevél nem található az adatbázisban (azonosító: %1)!").arg(note.Id));
-            TSqlStatement update(QStringLiteral("update DeliveryNote\n"
-                                                "set\n"
-                                                "  CompanyName = :CompanyName,\n"
-                                                "  CompanyAddress = :CompanyAddress,\n"
-                                                "  DeliveryNoteNumber = :DeliveryNoteNumber,\n"
-                                                "  DeliveryDate = :DeliveryDate,\n"
-                                                "  TradeDate = :TradeDate,\n"
-                                                "  ResumeDate = :ResumeDate,\n"
-                                                "  DeliveryName = :DeliveryName,\n"
-                                                "  DeliveryAddress = :DeliveryAddress,\n"
-                                                "  DeliveryReason = :DeliveryReason,\n"
-                                                "  LastModifier = :LastModifier,\n"
-                                                "  LastModified = :LastModified,\n"
-                                                "  IsDeleted = :IsDeleted\n"
-                                                "where Id = :Id"));
-            BindDeliveryNote(update, note)
-                .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
-                .Bind(QStringLiteral(":LastModified"), NowValue())
-                .Bind(QStringLiteral(":Id"), note.Id);
-            Run(update);
-            SyncDocumentLines(note.StockItems, stored->StockItems, note.Id, TBaseIdentifiedBusinessItem::UndefinedId());
-        });
+        InTransaction([&] { InternalSetDeliveryNote(note); });
     } catch (...) {
         snapshot.Restore();
         throw;
     }
+}
+
+void TDataAccess::InternalSetDeliveryNote(TDeliveryNote& note) {
+    TTraceScope trace(TraceClass, "InternalSetDeliveryNote", {&note});
+    const std::unique_ptr<TDeliveryNote> stored = GetDeliveryNote(note.Id, true);
+    if (!stored)
+        throw EDatabaseError(
+            QStringLiteral("A szállítólevél nem található az adatbázisban (azonosító: %1)!").arg(note.Id));
+    TSqlStatement update(QStringLiteral("update DeliveryNote\n"
+                                        "set\n"
+                                        "  CompanyName = :CompanyName,\n"
+                                        "  CompanyAddress = :CompanyAddress,\n"
+                                        "  DeliveryNoteNumber = :DeliveryNoteNumber,\n"
+                                        "  DeliveryDate = :DeliveryDate,\n"
+                                        "  TradeDate = :TradeDate,\n"
+                                        "  ResumeDate = :ResumeDate,\n"
+                                        "  DeliveryName = :DeliveryName,\n"
+                                        "  DeliveryAddress = :DeliveryAddress,\n"
+                                        "  DeliveryReason = :DeliveryReason,\n"
+                                        "  LastModifier = :LastModifier,\n"
+                                        "  LastModified = :LastModified,\n"
+                                        "  IsDeleted = :IsDeleted\n"
+                                        "where Id = :Id"));
+    BindDeliveryNote(update, note)
+        .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+        .Bind(QStringLiteral(":LastModified"), NowValue())
+        .Bind(QStringLiteral(":Id"), note.Id);
+    Run(update);
+    SyncDocumentLines(note.StockItems, stored->StockItems, note.Id, TBaseIdentifiedBusinessItem::UndefinedId());
 }
 
 // ---- Prescriptions ----

@@ -26,7 +26,7 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         Qt::ItemFlags flags = TItemTableModel::flags(index);
-        if (index.isValid() && index.column() == 0)
+        if (index.isValid() && index.column() == 0 && !m_owner->m_readOnly)
             flags |= Qt::ItemIsEditable;
         return flags;
     }
@@ -82,6 +82,11 @@ TPickListEditor::TPickListEditor(QWidget* dialog, QTableView* view, QList<TItemT
     connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { EditRow(index.row()); });
 }
 
+void TPickListEditor::SetReadOnly(bool readOnly) {
+    CancelEdit();
+    m_readOnly = readOnly;
+}
+
 void TPickListEditor::SetList(TStockQuantityItemList* list) {
     CancelEdit();
     m_list = list;
@@ -107,7 +112,7 @@ void TPickListEditor::CancelEdit() {
 }
 
 void TPickListEditor::EditRow(int row) {
-    if (row < 0 || row >= m_model->rowCount())
+    if (m_readOnly || row < 0 || row >= m_model->rowCount())
         return;
     const QModelIndex index = m_model->index(row, 0);
     m_view->setCurrentIndex(index);
@@ -139,8 +144,7 @@ bool TPickListEditor::SetQuantity(int row, const QString& text) {
     }
     // The box waits until the editor has closed: showing it while the view commits the edit would let the
     // focus change commit the same value a second time.
-    const QString message =
-        check == TStockPickRules::qcNotANumber ? m_notANumberMessage : QString::fromUtf8(MsgOutOfRange);
+    const QString message = check == TStockPickRules::qcNotANumber ? m_notANumberMessage : m_outOfRangeMessage;
     QPointer<QWidget> dialog = m_dialog;
     QTimer::singleShot(0, this, [dialog, message] {
         if (dialog)

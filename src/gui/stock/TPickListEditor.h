@@ -30,6 +30,12 @@ public:
     TPickListEditor(QWidget* dialog, QTableView* view, QList<TItemTableModel::TColumn> columns,
                     QString notANumberMessage);
 
+    // The error text of a value below 0 or above the available quantity (default: MsgOutOfRange).
+    void SetOutOfRangeMessage(QString message) { m_outOfRangeMessage = std::move(message); }
+    // A read-only list shows the rows but edits none (any edit under way is cancelled).
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return m_readOnly; }
+
     // Shows the list (not owned; null shows nothing).
     void SetList(TStockQuantityItemList* list);
     TStockQuantityItemList* List() const { return m_list; }
@@ -66,6 +72,8 @@ private:
     TModel* m_model;
     TDelegate* m_delegate;
     QString m_notANumberMessage;
+    QString m_outOfRangeMessage = QString::fromUtf8(MsgOutOfRange);
+    bool m_readOnly = false;
     TStockQuantityItemList* m_list = nullptr;
     QPointer<QWidget> m_editor;
     QLineEdit* m_requested = nullptr;

@@ -1,0 +1,113 @@
+#include "core/services/TDeliveryNoteService.h"
+
+#include "core/base/TLogHelper.h"
+#include "core/persistence/TDataAccess.h"
+#include "core/services/TSequenceService.h"
+#include "core/stock/TDeliveryNote.h"
+#include "core/stock/TDeliveryNoteMode.h"
+#include "core/stock/TDeliveryNoteValidator.h"
+#include "core/stock/TOperationType.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+constexpr const char* TraceClass = "TDeliveryNoteService";
+// Quantities added up here are compared with stock levels summed by the database.
+constexpr double QuantityTolerance = 1e-9;
+
+// One expiry day of one medicine.
+using TDayKey = std::pair<int32_t, double>;
+
+TDayKey DayKey(const TStockItem& line) {
+    return {line.TTTRef, line.ExpirationDate.Days()};
+}
+
+// What the issue lines of a list take, per medicine and expiry day.
+std::map<TDayKey, double> IssuedPerDay(const TStockItemList& lines) {
+    std::map<TDayKey, double> issued;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const TStockItem& line = *lines.GetItem(i);
+        if (line.Multiplier() < 0)
+            issued[DayKey(line)] += line.Quantity;
+    }
+    return issued;
+}
+
+// Takes over the stored state of the saved copy.
+void Assign(TDeliveryNote& target, const TDeliveryNote& source) {
+    target.Id = source.Id;
+    target.CompanyName = source.CompanyName;
+    target.CompanyAddress = source.CompanyAddress;
+    target.DeliveryAddress = source.DeliveryAddress;
+    target.DeliveryName = source.DeliveryName;
+    target.DeliveryNoteNumber = source.DeliveryNoteNumber;
+    target.DeliveryDate = source.DeliveryDate;
+    target.TradeDate = source.TradeDate;
+    target.ResumeDate = source.ResumeDate;
+    target.DeliveryReason = source.DeliveryReason;
+    target.StockItems.Clear();
+    target.StockItems.CopyFrom(&source.StockItems);
+}
+} // namespace
+
+bool TDeliveryNoteService::ValidateQuantities(TDataAccess& dataAccess, const TDeliveryNoteMode& mode,
+                                              const TDeliveryNote& note, TDateTime today) {
+    TTraceScope trace(TraceClass, "ValidateQuantities", {&note});
+    std::map<TDayKey, double> own;
+    if (note.Id > 0) {
+        const std::unique_ptr<TStockItemList> stored = dataAccess.GetStockItemListForDeliveryNote(note.Id);
+        own = IssuedPerDay(*stored);
+    }
+    for (const auto& [key, quantity] : IssuedPerDay(note.StockItems)) {
+        const auto ownIt = own.find(key);
+        const double ownQuantity = ownIt != own.end() ? ownIt->second : 0.0;
+        const TDateTime expiry(key.second);
+        // Expired stock is not handed over: only what the note already held of it may stay.
+        const bool expired = expiry.DateOnly() <= today.DateOnly();
+        const double stock = mode.IsHandOver() && expired ? 0.0 : dataAccess.GetAvailableStock(key.first, expiry);
+        if (quantity > stock + ownQuantity + QuantityTolerance)
+            return trace.Result(false);
+    }
+    return trace.Result(true);
+}
+
+QString TDeliveryNoteService::StoredDataMessage(TDataAccess& dataAccess, const TDeliveryNoteMode& mode,
+                                                const TDeliveryNote& note, TDateTime today) {
+    if (mode.IsIssue())
+        return ValidateQuantities(dataAccess, mode, note, today)
+                   ? QString()
+                   : QString::fromUtf8(TDeliveryNoteValidator::MsgQuantityNotAvailable);
+    return dataAccess.CheckDeliveryNoteNumberUnique(note.Id, note.DeliveryNoteNumber.trimmed())
+               ? QString()
+               : QString::fromUtf8(TDeliveryNoteValidator::MsgNumberNotUnique);
+}
+
+void TDeliveryNoteService::SaveDeliveryNote(TDataAccess& dataAccess, const TOperationType& operation,
+                                            TDeliveryNote& note, const TKalvoSequence* reservation, TDateTime today) {
+    TTraceScope trace(TraceClass, "SaveDeliveryNote", {&note});
+    const TDeliveryNoteMode mode(operation.Kind);
+    // The copy is what gets written: a rolled-back save leaves the caller's note untouched (no cancellation
+    // lines appended, no keys given), so that saving it again does the same as the first time.
+    TDeliveryNote work(note, true);
+    dataAccess.InTransaction([&] {
+        const QString refusal = StoredDataMessage(dataAccess, mode, work, today);
+        if (!refusal.isEmpty())
+            throw EDeliveryNoteRefused(refusal);
+        if (mode.IsCorrection()) {
+            const std::unique_ptr<TStockItemList> stored = dataAccess.GetStockItemListForDeliveryNote(work.Id);
+            work.PrepareCorrection(*stored, operation.Id);
+        }
+        for (int i = 0; i < work.StockItems.Count(); ++i)
+            work.StockItems.GetItem(i)->StockDate = work.TradeDate;
+        if (work.Id <= 0) {
+            dataAccess.InternalPutDeliveryNote(work);
+            // In the same transaction: the number is used exactly when the note holding it is stored.
+            TSequenceService::CommitSequence(dataAccess, reservation);
+        } else {
+            dataAccess.InternalSetDeliveryNote(work);
+        }
+    });
+    Assign(note, work);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/base/EKalvoError.h"
+#include "core/base/TDateTime.h"
+
+#include <QString>
+
+class TDataAccess;
+class TDeliveryNote;
+class TDeliveryNoteMode;
+class TKalvoSequence;
+struct TOperationType;
+
+// A save refused because a rule about the stored data does not hold when it is checked inside the save's
+// transaction (the stock is not there, the number is taken). Its message is the rule's.
+class EDeliveryNoteRefused : public EKalvoError {
+public:
+    using EKalvoError::EKalvoError;
+    QString ClassName() const override { return QStringLiteral("EDeliveryNoteRefused"); }
+};
+
+// The checks of the delivery note dialog that read the database, and saving a note with its lines.
+class TDeliveryNoteService {
+public:
+    TDeliveryNoteService() = delete;
+
+    // Whether the stock holds what the note's issue lines take: per medicine and expiry day, the lines of the
+    // note added up against the current stock level, with what the stored note already took counted as given
+    // back. A hand-over takes no expired stock (expiry day today or earlier) beyond what it already held.
+    static bool ValidateQuantities(TDataAccess& dataAccess, const TDeliveryNoteMode& mode, const TDeliveryNote& note,
+                                   TDateTime today);
+    // The rule checked once the fields are right: the quantities of an issue, otherwise that no other note has
+    // the (trimmed) number. The rule's message when it fails, empty otherwise.
+    static QString StoredDataMessage(TDataAccess& dataAccess, const TDeliveryNoteMode& mode, const TDeliveryNote& note,
+                                     TDateTime today);
+
+    // Saves the note in one write transaction: the rule of StoredDataMessage checked again against the data as it
+    // is then (EDeliveryNoteRefused), a correction's stored lines kept as cancellations where they were changed
+    // or removed, every line dated on the performance day, the note inserted (new) or updated (stored), and a
+    // new note's document number committed. When anything fails nothing is stored, the reservation stays
+    // uncommitted and the note is as it was; after success it holds what was stored (its Id, the lines).
+    static void SaveDeliveryNote(TDataAccess& dataAccess, const TOperationType& operation, TDeliveryNote& note,
+                                 const TKalvoSequence* reservation, TDateTime today);
+};

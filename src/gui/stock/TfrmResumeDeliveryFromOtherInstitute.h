@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/stock/TOperationType.h"
+
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TfrmResumeDeliveryFromOtherInstitute;
+}
+class TDeliveryNote;
+class TPickListEditor;
+class TStockQuantityItemList;
+
+// Taking back stock handed over to another institution: per medicine and expiry day of the hand-over's batch the
+// user types what came back, and a new note with taking-back lines in the same batch is stored. Read only, the
+// same dialog shows the state of a batch.
+class TfrmResumeDeliveryFromOtherInstitute : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr const char* MsgSaved = "Az adatok sikeresen mentésre kerültek!";
+    static constexpr const char* MsgSaveError = "Hiba történt az adatok lekérdezése közben!";
+
+    // A taking back from the batch of the stored note (a hand-over or an earlier taking back), whose header the
+    // new note copies; false, nothing shown, when the note is not found or holds nothing handed over.
+    static bool ResumeDeliveryNote(QWidget* owner, int32_t deliveryNoteId);
+    // The batch of the stored note, read only; false, nothing shown, as above.
+    static bool ViewDeliveryNote(QWidget* owner, int32_t deliveryNoteId);
+
+    // The dialog over the note (not owned) and the hand-over batch; the entry points are how the program opens it.
+    TfrmResumeDeliveryFromOtherInstitute(QWidget* parent, const TOperationType& operation, int32_t batchId,
+                                         TDeliveryNote& note);
+    ~TfrmResumeDeliveryFromOtherInstitute() override;
+
+    void DeliveryNoteToView();
+    void LoadStockItemList();
+    void SetReadonly();
+
+    // A close request while a quantity is being typed cancels the typing instead.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void bbOKClick();
+    void bbDocumentClick();
+    void SetButtons();
+
+private:
+    void ViewToDeliveryNote();
+    bool IsValid();
+    bool Save();
+
+    std::unique_ptr<Ui::TfrmResumeDeliveryFromOtherInstitute> m_ui;
+    TDeliveryNote& m_note;
+    TOperationType m_operation;
+    int32_t m_batchId;
+    std::unique_ptr<TStockQuantityItemList> m_pickList;
+    TPickListEditor* m_pickEditor;
+    bool m_viewMode = false;
+};
