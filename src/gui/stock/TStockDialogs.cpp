@@ -1,6 +1,11 @@
 #include "gui/stock/TStockDialogs.h"
 
-#include "gui/common/TMessageDialogs.h"
+#include "core/stock/TOperationTypes.h"
+#include "core/stock/TStockItem.h"
+#include "gui/prescriptions/TfrmPrescriptionData.h"
+#include "gui/stock/TfrmDeliveryNoteData.h"
+#include "gui/stock/TfrmResumeDeliveryFromOtherInstitute.h"
+#include "gui/stock/TfrmStockItemData.h"
 
 namespace {
 IStockDialogs*& InstalledDialogs() {
@@ -21,64 +26,60 @@ IStockDialogs* SetStockDialogs(IStockDialogs* dialogs) {
     return previous;
 }
 
-bool TStockDialogs::NotYetAvailable(QWidget* owner, const QString& caption) {
-    ShowMessageBox(owner, mkInformation,
-                   QStringLiteral("A(z) „%1” funkció ebben a változatban még nem érhető el.").arg(caption));
-    return false;
-}
-
 bool TStockDialogs::AddStockItem(QWidget* owner) {
-    return NotYetAvailable(owner, QStringLiteral("Nyítókészlet rögzítése"));
+    return TfrmStockItemData::AddStockItem(owner);
 }
 
-bool TStockDialogs::CorrectStockItem(QWidget* owner, const TStockItem& /*row*/) {
-    return NotYetAvailable(owner, QStringLiteral("Nyítókészlet korrekció"));
+bool TStockDialogs::CorrectStockItem(QWidget* owner, const TStockItem& row) {
+    // The row carries the Id of its group's newest line, which the dialog reads and corrects.
+    return TfrmStockItemData::CorrectStockItem(owner, row.Id);
 }
 
-bool TStockDialogs::ViewStockItem(QWidget* owner, const TStockItem& /*row*/) {
-    return NotYetAvailable(owner, QStringLiteral("Nyítókészlet megtekintése"));
+bool TStockDialogs::ViewStockItem(QWidget* owner, const TStockItem& row) {
+    TStockItem shown(row);
+    return TfrmStockItemData::ViewStockItem(owner, shown);
 }
 
-bool TStockDialogs::AddDeliveryNote(QWidget* owner, int32_t /*operation*/) {
-    return NotYetAvailable(owner, QStringLiteral("Szállítólevél rögzítése"));
+bool TStockDialogs::AddDeliveryNote(QWidget* owner, int32_t operation) {
+    return TfrmDeliveryNoteData::AddDeliveryNote(owner, TOperationTypes::GetOperationType(operation));
 }
 
-bool TStockDialogs::CorrectDeliveryNote(QWidget* owner, int32_t /*deliveryNoteId*/) {
-    return NotYetAvailable(owner, QStringLiteral("Szállítólevél korrekció"));
+bool TStockDialogs::CorrectDeliveryNote(QWidget* owner, int32_t deliveryNoteId) {
+    return TfrmDeliveryNoteData::CorrectDeliveryNote(owner, deliveryNoteId);
 }
 
-bool TStockDialogs::ViewDeliveryNote(QWidget* owner, int32_t /*deliveryNoteId*/) {
-    return NotYetAvailable(owner, QStringLiteral("Szállítólevél megtekintése"));
+bool TStockDialogs::ViewDeliveryNote(QWidget* owner, int32_t deliveryNoteId) {
+    return TfrmDeliveryNoteData::ViewDeliveryNote(owner, deliveryNoteId);
 }
 
 bool TStockDialogs::StockWithdraw(QWidget* owner) {
-    return NotYetAvailable(owner, QStringLiteral("Selejtezés"));
+    return TfrmDeliveryNoteData::StockWithdraw(owner);
 }
 
-bool TStockDialogs::ResumeDeliveryNote(QWidget* owner, int32_t /*deliveryNoteId*/) {
-    return NotYetAvailable(owner, QStringLiteral("Visszavét más intézménytől"));
+bool TStockDialogs::ResumeDeliveryNote(QWidget* owner, int32_t deliveryNoteId) {
+    return TfrmResumeDeliveryFromOtherInstitute::ResumeDeliveryNote(owner, deliveryNoteId);
 }
 
-bool TStockDialogs::ViewResumedDeliveryNote(QWidget* owner, int32_t /*deliveryNoteId*/) {
-    return NotYetAvailable(owner, QStringLiteral("Visszavét megtekintése"));
+bool TStockDialogs::ViewResumedDeliveryNote(QWidget* owner, int32_t deliveryNoteId) {
+    return TfrmResumeDeliveryFromOtherInstitute::ViewDeliveryNote(owner, deliveryNoteId);
 }
 
-bool TStockDialogs::AddPrescription(QWidget* owner, int32_t /*operation*/) {
-    return NotYetAvailable(owner, QStringLiteral("Vénybeváltás"));
+bool TStockDialogs::AddPrescription(QWidget* owner, int32_t operation) {
+    return TfrmPrescriptionData::AddPrescription(owner, operation);
 }
 
-bool TStockDialogs::AddPrescriptionForOtherInstitute(QWidget* owner, int32_t /*stockItemId*/) {
-    return NotYetAvailable(owner, QStringLiteral("Vénybeváltás más intézmény számára"));
+bool TStockDialogs::AddPrescriptionForOtherInstitute(QWidget* owner, int32_t stockItemId) {
+    return TfrmPrescriptionData::AddPrescriptionForOtherInstitute(owner, stockItemId);
 }
 
-bool TStockDialogs::CorrectPrescription(QWidget* owner, int32_t /*prescriptionId*/) {
-    return NotYetAvailable(owner, QStringLiteral("Vény korrekció"));
+bool TStockDialogs::CorrectPrescription(QWidget* owner, int32_t prescriptionId) {
+    return TfrmPrescriptionData::CorrectPrescription(owner, prescriptionId);
 }
 
-bool TStockDialogs::CancelPrescription(QWidget* owner, int32_t /*prescriptionId*/) {
-    return NotYetAvailable(owner, QStringLiteral("Vény-stornó"));
+bool TStockDialogs::CancelPrescription(QWidget* owner, int32_t prescriptionId) {
+    return TfrmPrescriptionData::CancelPrescription(owner, prescriptionId);
 }
 
-bool TStockDialogs::ViewPrescription(QWidget* owner, int32_t /*prescriptionId*/) {
-    return NotYetAvailable(owner, QStringLiteral("Vény megtekintése"));
+bool TStockDialogs::ViewPrescription(QWidget* owner, int32_t prescriptionId) {
+    return TfrmPrescriptionData::ViewPrescription(owner, prescriptionId);
 }

@@ -2,8 +2,6 @@
 
 #include "gui/stock/IStockDialogs.h"
 
-#include <QString>
-
 // The program's own stock dialogs: each function calls the entry point of its dialog class.
 class TStockDialogs : public IStockDialogs {
 public:
@@ -21,8 +19,4 @@ public:
     bool CorrectPrescription(QWidget* owner, int32_t prescriptionId) override;
     bool CancelPrescription(QWidget* owner, int32_t prescriptionId) override;
     bool ViewPrescription(QWidget* owner, int32_t prescriptionId) override;
-
-private:
-    // A dialog this build does not have yet: says so and changes nothing.
-    static bool NotYetAvailable(QWidget* owner, const QString& caption);
 };
