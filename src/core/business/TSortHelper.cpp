@@ -1,6 +1,8 @@
 #include "core/business/TSortHelper.h"
 
 #include <QStringEncoder>
+#include <algorithm>
+#include <array>
 
 namespace {
 QByteArray ToWindows1250(const QString& text) {
@@ -10,6 +12,60 @@ QByteArray ToWindows1250(const QString& text) {
 
 unsigned char FoldAsciiCase(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+
+// The Windows-1250 byte of every character of the basic plane (surrogates aside), as the encoder gives it, or
+// none for the characters it leaves out (the invisible ones: zero-width spaces, direction marks, ...). Made once:
+// encoding both texts anew for every comparison made sorting a long list take minutes.
+class TWindows1250Table {
+public:
+    static constexpr int16_t Dropped = -1;
+
+    TWindows1250Table() {
+        QStringEncoder encoder("windows-1250");
+        m_valid = encoder.isValid();
+        for (char32_t c = 0; c < 0x10000 && m_valid; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const char16_t character = static_cast<char16_t>(c);
+            const QByteArray bytes = encoder.encode(QStringView(&character, 1));
+            if (bytes.size() > 1)
+                m_valid = false;
+            else
+                m_bytes[c] = bytes.isEmpty() ? Dropped : static_cast<int16_t>(static_cast<unsigned char>(bytes[0]));
+        }
+    }
+    // False when a character did not give at most one byte; the comparison then encodes whole texts.
+    bool IsValid() const { return m_valid; }
+    // The byte of the character, or Dropped.
+    int16_t Byte(QChar c) const { return m_bytes[c.unicode()]; }
+
+private:
+    std::array<int16_t, 0x10000> m_bytes{};
+    bool m_valid = false;
+};
+
+const TWindows1250Table& Windows1250() {
+    static const TWindows1250Table table;
+    return table;
+}
+
+bool HasSurrogates(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// The comparison over the encoded texts, for what the table does not cover.
+int CompareEncoded(const QString& a, const QString& b) {
+    const QByteArray left = ToWindows1250(a);
+    const QByteArray right = ToWindows1250(b);
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int diff =
+            FoldAsciiCase(static_cast<unsigned char>(left[i])) - FoldAsciiCase(static_cast<unsigned char>(right[i]));
+        if (diff != 0)
+            return diff;
+    }
+    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
 } // namespace
 
@@ -38,16 +94,26 @@ void TSortHelper::ChangeSortProperty(TSortProperty& sortProperty, const QString&
 }
 
 int TSortHelper::CompareText(const QString& a, const QString& b) {
-    const QByteArray left = ToWindows1250(a);
-    const QByteArray right = ToWindows1250(b);
-    const qsizetype common = std::min(left.size(), right.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const int diff =
-            FoldAsciiCase(static_cast<unsigned char>(left[i])) - FoldAsciiCase(static_cast<unsigned char>(right[i]));
+    const TWindows1250Table& table = Windows1250();
+    // Characters outside the basic plane are rare enough to take the long way.
+    if (!table.IsValid() || HasSurrogates(a) || HasSurrogates(b))
+        return CompareEncoded(a, b);
+    qsizetype i = 0;
+    qsizetype j = 0;
+    for (;;) {
+        while (i < a.size() && table.Byte(a.at(i)) == TWindows1250Table::Dropped)
+            ++i;
+        while (j < b.size() && table.Byte(b.at(j)) == TWindows1250Table::Dropped)
+            ++j;
+        if (i == a.size() || j == b.size())
+            return i == a.size() ? (j == b.size() ? 0 : -1) : 1;
+        const int diff = FoldAsciiCase(static_cast<unsigned char>(table.Byte(a.at(i)))) -
+                         FoldAsciiCase(static_cast<unsigned char>(table.Byte(b.at(j))));
         if (diff != 0)
             return diff;
+        ++i;
+        ++j;
     }
-    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
 
 int TSortHelper::CompareText(const QString& a, const QString& b, bool descending) {

@@ -201,6 +201,9 @@ public:
     double GetAvailableStock(int32_t tttRef);
     // The same for one expiry day.
     double GetAvailableStock(int32_t tttRef, TDateTime expirationDate);
+    // The stock level of the medicine at the end of every day on which it moved (by StockDate), oldest first
+    // (TDataAccessStockHistory.cpp).
+    QList<struct TStockLevelPoint> GetStockLevelHistory(int32_t tttRef);
     // Whether any medicine and expiry day expires by today + MonthsBeforeWarnOnExpiredMedicine months
     // (onlyPositive: with a level above 0).
     bool CheckExpiredStockExists(bool onlyPositive);

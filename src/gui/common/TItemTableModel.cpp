@@ -106,17 +106,28 @@ void TItemTableModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= m_columns.size())
         return;
     emit layoutAboutToBeChanged();
+    // The selection and the current row follow their items: remembered by list position, found again through
+    // the inverse of the new order (one pass, however long the list).
     const QModelIndexList before = persistentIndexList();
-    std::vector<const TBaseBusinessItem*> items;
+    std::vector<int> listIndexes;
+    listIndexes.reserve(static_cast<size_t>(before.size()));
     for (const QModelIndex& index : before)
-        items.push_back(ItemAt(index.row()));
+        listIndexes.push_back(index.row() >= 0 && index.row() < rowCount() ? m_order[static_cast<size_t>(index.row())]
+                                                                           : -1);
     m_sortColumn = column;
     m_sortOrder = order;
     std::iota(m_order.begin(), m_order.end(), 0);
     ApplySort();
-    for (int i = 0; i < before.size(); ++i) {
-        const int row = RowOf(items[static_cast<size_t>(i)]);
-        changePersistentIndex(before.at(i), row < 0 ? QModelIndex() : index(row, before.at(i).column()));
+    if (!before.isEmpty()) {
+        std::vector<int> rowOfListIndex(m_order.size());
+        for (size_t row = 0; row < m_order.size(); ++row)
+            rowOfListIndex[static_cast<size_t>(m_order[row])] = static_cast<int>(row);
+        for (int i = 0; i < before.size(); ++i) {
+            const int listIndex = listIndexes[static_cast<size_t>(i)];
+            changePersistentIndex(before.at(i), listIndex < 0 ? QModelIndex()
+                                                              : index(rowOfListIndex[static_cast<size_t>(listIndex)],
+                                                                      before.at(i).column()));
+        }
     }
     emit layoutChanged();
 }
@@ -127,11 +138,19 @@ void TItemTableModel::ApplySort() {
     const TColumn& column = m_columns.at(m_sortColumn);
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     const TBaseBusinessList& list = *m_list;
+    if (column.Compare) {
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            const int result = column.Compare(*list.GetItem(a), *list.GetItem(b));
+            return descending ? result > 0 : result < 0;
+        });
+        return;
+    }
+    // Each cell text is made once, not twice per comparison: on a long list that is most of the time.
+    std::vector<QString> texts(m_order.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = column.Text(*list.GetItem(static_cast<int>(i)));
     std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        const TBaseBusinessItem& itemA = *list.GetItem(a);
-        const TBaseBusinessItem& itemB = *list.GetItem(b);
-        const int result = column.Compare ? column.Compare(itemA, itemB)
-                                          : TSortHelper::CompareText(column.Text(itemA), column.Text(itemB));
+        const int result = TSortHelper::CompareText(texts[static_cast<size_t>(a)], texts[static_cast<size_t>(b)]);
         return descending ? result > 0 : result < 0;
     });
 }

@@ -14,29 +14,40 @@
 bool TSpreadsheetExport::Export(QWidget* owner, const QString& sheetName, const QStringList& headers,
                                 const QList<TSheetRow>& rows) {
     TTraceScope trace("TSpreadsheetExport", "Export", {sheetName, int(rows.size())});
+    return trace.Result(Run(owner, sheetName, headers, [&rows] { return rows; }));
+}
+
+bool TSpreadsheetExport::Export(QWidget* owner, const QString& sheetName, const QStringList& headers,
+                                const TRowBuilder& buildRows) {
+    TTraceScope trace("TSpreadsheetExport", "Export", {sheetName});
+    return trace.Result(Run(owner, sheetName, headers, buildRows));
+}
+
+bool TSpreadsheetExport::Run(QWidget* owner, const QString& sheetName, const QStringList& headers,
+                             const TRowBuilder& buildRows) {
     QString fileName = Prompter().SaveFileName(owner, QStringLiteral("Mentés másként"), QString::fromUtf8(FileFilter));
     if (fileName.isEmpty())
-        return trace.Result(false);
+        return false;
     // A name typed without extension gets the spreadsheet's one, as the save dialog would add it.
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QLatin1Char('.') + QLatin1String(DefaultSuffix);
 
     try {
         THourglass hourglass;
-        TXlsxWriter::Write(fileName, sheetName, headers, rows);
+        TXlsxWriter::Write(fileName, sheetName, headers, buildRows());
     } catch (const EFileError& e) {
         // The spreadsheet program of old could not be started; now it is the file that cannot be written.
         DisplayError(owner,
                      Translate(QStringLiteral("Az Excel alkalmazást nem sikerült elindítani!\n(nem érhető "
                                               "el/nincs telepítve)")),
                      e.Message());
-        return trace.Result(false);
+        return false;
     } catch (...) {
         DisplayError(owner,
                      Translate(QStringLiteral("Hiba történt a jelentés Excel alkalmazásba való szerkesztése közben!")),
                      ExceptionMessage(std::current_exception()));
-        return trace.Result(false);
+        return false;
     }
     ShowMessageBox(owner, mkInformation, QStringLiteral("Az Excel export sikeresen elkészült."));
-    return trace.Result(true);
+    return true;
 }

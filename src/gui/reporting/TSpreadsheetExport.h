@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -19,4 +20,12 @@ public:
     // True when the file was written; false when the user cancelled or the export failed (the error shown).
     static bool Export(QWidget* owner, const QString& sheetName, const QStringList& headers,
                        const QList<TSheetRow>& rows);
+    // The same with rows built only once the file is chosen: a failure while building them is shown as a failure
+    // of writing the sheet.
+    using TRowBuilder = std::function<QList<TSheetRow>()>;
+    static bool Export(QWidget* owner, const QString& sheetName, const QStringList& headers,
+                       const TRowBuilder& buildRows);
+
+private:
+    static bool Run(QWidget* owner, const QString& sheetName, const QStringList& headers, const TRowBuilder& buildRows);
 };

@@ -2,6 +2,7 @@
 #include "core/business/TNameValueItemList.h"
 #include "core/business/TSortHelper.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 class tst_Sorting : public QObject {
@@ -42,6 +43,39 @@ private slots:
         QCOMPARE((result > 0) - (result < 0), sign);
         const int reversed = TSortHelper::CompareText(a, b, true);
         QCOMPARE((reversed > 0) - (reversed < 0), -sign);
+    }
+
+    // Every character of the basic plane orders as its Windows-1250 byte (letters a-z folded to A-Z), characters
+    // outside the code page as the encoder's replacement, the invisible ones the encoder leaves out not at all,
+    // and texts beyond the basic plane too.
+    void compareTextFollowsTheCodePage() {
+        QStringEncoder encoder("windows-1250");
+        const auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : int(c); };
+        int dropped = 0;
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString text(QChar(static_cast<char16_t>(c)));
+            const QByteArray encoded = encoder.encode(text);
+            QVERIFY(encoded.size() <= 1);
+            const int result = TSortHelper::CompareText(text + QStringLiteral("x"), QStringLiteral("Mx"));
+            int expected = 0;
+            if (encoded.isEmpty()) {
+                // "x" against "Mx".
+                expected = fold('x') - fold('M');
+                ++dropped;
+                QCOMPARE(TSortHelper::CompareText(QStringLiteral("ab") + text, QStringLiteral("ab")), 0);
+            } else {
+                expected = fold(static_cast<unsigned char>(encoded[0])) - fold('M');
+            }
+            if ((result > 0) - (result < 0) != (expected > 0) - (expected < 0))
+                QFAIL(qPrintable(QStringLiteral("U+%1 orders wrongly").arg(uint(c), 4, 16, QLatin1Char('0'))));
+        }
+        QVERIFY(dropped < 200);
+        const QString beyond = QString::fromUcs4(U"\U0001F600");
+        QCOMPARE(TSortHelper::CompareText(beyond, beyond), 0);
+        QVERIFY(TSortHelper::CompareText(QStringLiteral("a") + beyond, QStringLiteral("b")) < 0);
+        QVERIFY(TSortHelper::CompareText(QStringLiteral("Kis"), QStringLiteral("Kis") + beyond) < 0);
     }
 
     void columnClicks() {
