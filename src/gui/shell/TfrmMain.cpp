@@ -28,7 +28,7 @@
 #include "gui/shell/TfrmSetPassword.h"
 #include "gui/shell/TfrmUserList.h"
 #include "gui/stock/TfrmDeliveryNoteData.h"
-#include "gui/stock/TfrmStockItemData.h"
+#include "gui/stock/TfrmStockDetails.h"
 
 #include <QAction>
 #include <QApplication>
@@ -330,8 +330,10 @@ void TfrmMain::RunStartupStockChecks() {
         ShowStartupStockPage(TStartupStockPage::ExpiringStock);
 }
 
-void TfrmMain::ShowStartupStockPage(TStartupStockPage /*page*/) {
-    NotYetAvailable(QStringLiteral("Készletkezelés"));
+void TfrmMain::ShowStartupStockPage(TStartupStockPage page) {
+    TfrmStockDetails::ShowStockDetails(this, page == TStartupStockPage::OtherInstitutes
+                                                 ? TfrmStockDetails::sdmStockOfOtherInstitutes
+                                                 : TfrmStockDetails::sdmExpiringStock);
 }
 
 void TfrmMain::ShowCurrentUser() {
@@ -354,11 +356,6 @@ bool TfrmMain::event(QEvent* event) {
 // Not traced: it runs every second.
 void TfrmMain::tmWatchTimer() {
     m_lblClock->setText(TAppContext::Clock().Now().ToDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));
-}
-
-void TfrmMain::NotYetAvailable(const QString& caption) {
-    ShowMessageBox(this, mkInformation,
-                   QStringLiteral("A(z) „%1” funkció ebben a változatban még nem érhető el.").arg(caption));
 }
 
 void TfrmMain::aiExitExecute() {
@@ -388,11 +385,11 @@ void TfrmMain::aiDoctorSealAdminExecute() {
 }
 
 void TfrmMain::aiStockItemAdminExecute() {
-    NotYetAvailable(QStringLiteral("Készletkezelés"));
+    TfrmStockDetails::ShowStockDetails(this, TfrmStockDetails::sdmStockItems);
 }
 
 void TfrmMain::aiStockIncomeOpenerSupplyExecute() {
-    TfrmStockItemData::AddStockItem(this);
+    TfrmStockDetails::ShowStockDetails(this, TfrmStockDetails::sdmOpeningStock);
 }
 
 void TfrmMain::aiStockIncomeWithDeliveryNoteExecute() {

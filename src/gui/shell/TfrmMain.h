@@ -61,8 +61,6 @@ private:
     // The stock window pages the start-up warnings lead to.
     enum class TStartupStockPage { OtherInstitutes, ExpiringStock };
     void ShowStartupStockPage(TStartupStockPage page);
-    // The one place for a function whose window is not built yet.
-    void NotYetAvailable(const QString& caption);
 
     // The action handlers, one per function of the program.
     void aiExitExecute();

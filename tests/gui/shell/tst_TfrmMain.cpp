@@ -14,6 +14,7 @@
 #include "gui/shell/TfrmMain.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +40,8 @@ private slots:
     void Tiles_runOnlyEnabledActions();
     void StartupStockChecks_data();
     void StartupStockChecks();
+    void Actions_openTheirWindows_data();
+    void Actions_openTheirWindows();
 
 private:
     static QLabel* Panel(const TfrmMain& window, const char* name) {
@@ -216,24 +219,24 @@ QTEST_MAIN(tst_TfrmMain)
 #include "tst_TfrmMain.moc"
 
 // After start-up the user is warned about expiring stock and about hand-overs still waiting for prescriptions,
-// then led to the opening stock (never recorded yet) or to the page that shows the problem.
+// then led to the opening stock (never recorded yet) or to the stock window page that shows the problem.
 void tst_TfrmMain::StartupStockChecks_data() {
     QTest::addColumn<bool>("expiring");
     QTest::addColumn<bool>("overdueHandOver");
     QTest::addColumn<bool>("stockOpened");
     QTest::addColumn<QStringList>("texts");
-    // The opening stock dialog, when it opens, is closed at once and stands in the list by its class name.
-    const QString openingStock = QStringLiteral("TfrmStockItemData");
-    const QString notYet = QStringLiteral("A(z) „%1” funkció ebben a változatban még nem érhető el.");
-    const QString stockWindow = notYet.arg(QStringLiteral("Készletkezelés"));
-    QTest::newRow("nothing to say") << false << false << true << QStringList();
-    QTest::newRow("no opening stock yet") << false << false << false << QStringList{openingStock};
-    QTest::newRow("expiring") << true << false << true << QStringList{TfrmMain::ExpiredStockWarningText, stockWindow};
-    QTest::newRow("overdue hand-over") << false << true << true
-                                       << QStringList{TfrmMain::UnprescribedStockWarningText, stockWindow};
+    QTest::addColumn<QStringList>("dialogs");
+    // The stock window with the opening-stock entry started over it, or the stock window alone.
+    const QStringList openingStock{QStringLiteral("TfrmStockItemData"), QStringLiteral("TfrmStockDetails")};
+    const QStringList stockWindow{QStringLiteral("TfrmStockDetails")};
+    QTest::newRow("nothing to say") << false << false << true << QStringList() << QStringList();
+    QTest::newRow("no opening stock yet") << false << false << false << QStringList() << openingStock;
+    QTest::newRow("expiring") << true << false << true << QStringList{TfrmMain::ExpiredStockWarningText} << stockWindow;
+    QTest::newRow("overdue hand-over") << false << true << true << QStringList{TfrmMain::UnprescribedStockWarningText}
+                                       << stockWindow;
     QTest::newRow("both, opening stock first")
         << true << true << false
-        << QStringList{TfrmMain::ExpiredStockWarningText, TfrmMain::UnprescribedStockWarningText, openingStock};
+        << QStringList{TfrmMain::ExpiredStockWarningText, TfrmMain::UnprescribedStockWarningText} << openingStock;
 }
 
 void tst_TfrmMain::StartupStockChecks() {
@@ -241,16 +244,19 @@ void tst_TfrmMain::StartupStockChecks() {
     QFETCH(bool, overdueHandOver);
     QFETCH(bool, stockOpened);
     QFETCH(QStringList, texts);
+    QFETCH(QStringList, dialogs);
     TAppContext::SetClock(
         std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(10, 30)))));
     TTestDatabase db(true);
     TDataAccess& dataAccess = db.DataAccess();
+    const std::unique_ptr<TUser> admin = dataAccess.GetUserByLoginName(QStringLiteral("Admin"));
+    TAppContext::SetCurrentUser(admin.get());
+    TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
+    settings.CountryCode = QStringLiteral("08");
+    settings.PartnerCode = QStringLiteral("0042");
+    settings.PartnerName = QStringLiteral("Szent Anna Orvan");
+    TAppContext::KalvoSettingsService().SaveSettings();
     if (stockOpened) {
-        TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
-        settings.CountryCode = QStringLiteral("08");
-        settings.PartnerCode = QStringLiteral("0042");
-        settings.PartnerName = QStringLiteral("Szent Anna Orvan");
-        TAppContext::KalvoSettingsService().SaveSettings();
         // The first save creates the record; the opening stock date is only ever written into an existing one.
         TAppContext::KalvoSettingsService().GetSettings().StockOpenDate = TDateTime::FromYmd(2024, 1, 1);
         TAppContext::KalvoSettingsService().SaveSettings();
@@ -283,21 +289,70 @@ void tst_TfrmMain::StartupStockChecks() {
     }
     TfrmMain window;
     TRecordingPrompter prompter;
-    QStringList dialogs;
-    if (!stockOpened)
-        TModalDriver::WhenModal([&dialogs](QWidget* dialog) {
-            dialogs << QLatin1String(dialog->metaObject()->className());
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        });
+    QStringList seen;
+    for (const QString& dialog : dialogs)
+        TModalDriver::WhenModal(
+            [&seen](QWidget* modal) {
+                seen << QLatin1String(modal->metaObject()->className());
+                static_cast<QDialog*>(modal)->reject();
+            },
+            dialog.toLatin1().constData());
 
     window.WMApplicationStarted();
 
-    QVERIFY(TModalDriver::AllDone());
+    QVERIFY2(TModalDriver::AllDone(), qPrintable(seen.join(QLatin1Char(','))));
+    QCOMPARE(seen, dialogs);
     QStringList shown;
     for (const TPromptRecord& record : prompter.Records()) {
         shown << record.Text;
-        if (record.Text == TfrmMain::ExpiredStockWarningText || record.Text == TfrmMain::UnprescribedStockWarningText)
-            QCOMPARE(record.Icon, QMessageBox::Warning);
+        QCOMPARE(record.Icon, QMessageBox::Warning);
     }
-    QCOMPARE(shown + dialogs, texts);
+    QCOMPARE(shown, texts);
+}
+
+// Every function of the menus opens its own window.
+void tst_TfrmMain::Actions_openTheirWindows_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    const QList<std::pair<const char*, const char*>> rows{
+        {"aiStockItemAdmin", "TfrmStockDetails"},
+        {"aiPrescriptionNew", "TfrmPrescriptionData"},
+        {"aiStockIncomeWithDeliveryNote", "TfrmDeliveryNoteData"},
+        {"aiStockIncomeFromOtherOrvan", "TfrmDeliveryNoteData"},
+        {"aiStockOutgoingForOtherInstitute", "TfrmDeliveryNoteData"},
+        {"aiStockOutgoingForOtherOrvan", "TfrmDeliveryNoteData"},
+        {"aiStockWithdraw", "TfrmDeliveryNoteData"},
+        {"aiMedicineReport", "TfrmStockItemListReport"},
+        {"aiPrescriptionReport", "TfrmPerscriptionReport"},
+        {"aiPatientAdmin", "TfrmPatientList"},
+        {"aiDoctorSealAdmin", "TfrmDoctorSealList"},
+    };
+    for (const auto& [action, dialog] : rows)
+        QTest::newRow(action) << QString::fromLatin1(action) << QString::fromLatin1(dialog);
+}
+
+void tst_TfrmMain::Actions_openTheirWindows() {
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    TTestDatabase db(true);
+    const std::unique_ptr<TUser> admin = db.DataAccess().GetUserByLoginName(QStringLiteral("Admin"));
+    TAppContext::SetCurrentUser(admin.get());
+    TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
+    settings.CountryCode = QStringLiteral("08");
+    settings.PartnerCode = QStringLiteral("0042");
+    settings.PartnerName = QStringLiteral("Szent Anna Orvan");
+    TAppContext::KalvoSettingsService().SaveSettings();
+    TfrmMain window;
+    window.SetRights();
+    TRecordingPrompter prompter;
+    QString seen;
+    TModalDriver::WhenModal([&seen](QWidget* modal) {
+        seen = QLatin1String(modal->metaObject()->className());
+        static_cast<QDialog*>(modal)->reject();
+    });
+
+    window.Action(action)->trigger();
+
+    QVERIFY(TModalDriver::AllDone());
+    QCOMPARE(seen, dialog);
 }
