@@ -8,7 +8,6 @@
 #include "core/stock/TStockItemList.h"
 
 #include <QCommandLineParser>
-#include <QDate>
 
 namespace {
 // A name with a tab or a line break in it must not break the table.
@@ -47,22 +46,8 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     if (const int exitCode = context.Parse(parser, QStringLiteral("stock"), arguments); exitCode >= 0)
         return exitCode;
 
-    TDateTime stockDate;
-    if (parser.isSet(date)) {
-        const QDate day = QDate::fromString(parser.value(date), QStringLiteral("yyyy-MM-dd"));
-        if (!day.isValid())
-            throw EKalvoError(
-                QStringLiteral("Érvénytelen dátum: „%1”. A formátum: ÉÉÉÉ-HH-NN.").arg(parser.value(date)));
-        stockDate = TDateTime::FromDate(day);
-    }
-    int32_t tttRef = 0;
-    if (parser.isSet(medicine)) {
-        bool ok = false;
-        tttRef = parser.value(medicine).toInt(&ok);
-        if (!ok || tttRef <= 0)
-            throw EKalvoError(QStringLiteral("Érvénytelen gyógyszer-azonosító: „%1”. Pozitív egész számot adjon meg!")
-                                  .arg(parser.value(medicine)));
-    }
+    const TDateTime stockDate = parser.isSet(date) ? TCtlContext::ParseDay(parser.value(date)) : TDateTime();
+    const int32_t tttRef = parser.isSet(medicine) ? TCtlContext::ParseMedicineId(parser.value(medicine)) : 0;
     bool ok = false;
     const int32_t expirationFilter = parser.value(expiry).toInt(&ok);
     if (!ok || expirationFilter < TDataAccess::ExpirationFilterAll ||

@@ -11,6 +11,7 @@
 #include "core/services/TLoginService.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -121,4 +122,20 @@ int TCtlContext::Parse(QCommandLineParser& parser, const QString& commandName, c
         return 2;
     }
     return -1;
+}
+
+TDateTime TCtlContext::ParseDay(const QString& text) {
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+        throw EKalvoError(QStringLiteral("Érvénytelen dátum: „%1”. A formátum: ÉÉÉÉ-HH-NN.").arg(text));
+    return TDateTime::FromDate(day);
+}
+
+int32_t TCtlContext::ParseMedicineId(const QString& text) {
+    bool ok = false;
+    const int32_t id = text.toInt(&ok);
+    if (!ok || id <= 0)
+        throw EKalvoError(
+            QStringLiteral("Érvénytelen gyógyszer-azonosító: „%1”. Pozitív egész számot adjon meg!").arg(text));
+    return id;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
+#include "core/base/TDateTime.h"
 #include <cstdint>
 #include <memory>
 
@@ -41,6 +43,11 @@ public:
     // help, 2 after a usage error printed on standard error.
     int Parse(QCommandLineParser& parser, const QString& commandName, const QStringList& arguments,
               int maxPositional = 0);
+
+    // The values of the options the stock commands share: a day "YYYY-MM-DD" and a medicine's Id (positive).
+    // Raise EKalvoError with a Hungarian message naming the text.
+    static TDateTime ParseDay(const QString& text);
+    static int32_t ParseMedicineId(const QString& text);
 
 private:
     QTextStream& m_out;

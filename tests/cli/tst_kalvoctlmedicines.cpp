@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// kalvoctl import-tessel and check-duplicates, run as the real binary over a data folder made by init.
+// kalvoctl import-tessel, import-bno and check-duplicates, run as the real binary over a data folder made by init.
 class tst_KalvoCtlMedicines : public QObject {
     Q_OBJECT
 
@@ -123,6 +123,43 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("Hiba: ")) && r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
         QCOMPARE(Query(ini, QStringLiteral("select count(*) from TTT")), QStringList{"0"});
+    }
+
+    void importBnoPrintsTheCounts() {
+        const QString ini = NewDataFolder();
+        const QString sample = QDir(qEnvironmentVariable("KALVO_TEST_DATA")).filePath("../../data/bno/BNO_minta.csv");
+        const QStringList import{"--ini", ini, "--user", "Admin", "import-bno", sample};
+        const Result r = Run(import);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("Felvett\t12\nMódosított\t0\nVáltozatlan\t0\n"));
+        QVERIFY2(r.err.endsWith(QStringLiteral("A BNO-lista importálása sikeresen megtörtént!\n")), qPrintable(r.err));
+        QCOMPARE(Query(ini, QStringLiteral("select NEV, ERV_VEGE from BNO where KOD10 = 'M5450'")),
+                 QStringList{"Deréktáji fájdalom|29991231"});
+        Exec(ini, QStringLiteral("update BNO set NEV = 'régi név' where KOD10 = 'R5100'"));
+        const Result again = Run(import);
+        QCOMPARE(again.out, QStringLiteral("Felvett\t0\nMódosított\t1\nVáltozatlan\t11\n"));
+    }
+
+    void importBnoRefusals_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing column") << "missing_column.csv"
+                                        << "a fejlécből hiányzik a(z) ERV_VEGE oszlop!";
+        QTest::newRow("row without code") << "no_code.csv"
+                                          << "A(z) 3. sorban nincs BNO-kód (KOD10)!";
+        QTest::newRow("no such file") << "nincs.csv"
+                                      << "A BNO-lista nem olvasható";
+    }
+    void importBnoRefusals() {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const QString ini = NewDataFolder();
+        const QString path = QDir(qEnvironmentVariable("KALVO_TEST_DATA")).filePath(QStringLiteral("bno/") + file);
+        const Result r = Run({"--ini", ini, "--user", "Admin", "import-bno", path});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Hiba: ")) && r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(Query(ini, QStringLiteral("select count(*) from BNO")), QStringList{"0"});
     }
 
     void checkDuplicatesPrintsWhatItMerged() {

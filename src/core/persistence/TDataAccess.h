@@ -301,6 +301,19 @@ public:
 
     // ---- Monthly report bookkeeping (TDataAccessReport.cpp) ----
 
+    // ---- Disease code list import (TDataAccessRedeem.cpp) ----
+    // One row of table BNO as stored: code, name and last day of validity ("YYYYMMDD").
+    struct TBNORow {
+        QString Code10;
+        QString Name;
+        QString ValidTo;
+    };
+    // Every row of BNO, in the store's order.
+    QList<TBNORow> GetBNORows();
+    // Inserts the new rows and updates name and validity of every row of each changed code, with one prepared
+    // statement each, inside the caller's transaction.
+    void StoreBNORows(const QList<TBNORow>& inserts, const QList<TBNORow>& updates);
+
     // ---- End of the table families ----
 
     // ---- Maintenance (TDataAccessMaintenance.cpp) ----

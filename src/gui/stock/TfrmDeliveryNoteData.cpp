@@ -22,7 +22,7 @@
 #include "gui/common/THourglass.h"
 #include "gui/common/TItemTableModel.h"
 #include "gui/common/TMessageDialogs.h"
-#include "gui/stock/TDeliveryPrintout.h"
+#include "gui/reporting/TDeliveryReport.h"
 #include "gui/stock/TfrmStockItemData.h"
 #include "gui/stock/TfrmStockMovement.h"
 
@@ -360,7 +360,7 @@ void TfrmDeliveryNoteData::bbOKClick() {
     if (result == srRefused)
         return;
     if (m_mode.HasDocumentNumber())
-        TDeliveryPrintout::PrepareAndPreview(this, m_note);
+        TDeliveryReport::PrepareAndPreview(this, m_note);
     if (result == srSaved)
         accept();
 }
@@ -416,7 +416,7 @@ void TfrmDeliveryNoteData::bbDocumentClick() {
     else
         note = std::make_unique<TDeliveryNote>(m_note, true);
     if (note)
-        TDeliveryPrintout::OpenOrRecreate(this, *note);
+        TDeliveryReport::OpenOrRecreate(this, *note);
 }
 
 void TfrmDeliveryNoteData::lvMainChange() {

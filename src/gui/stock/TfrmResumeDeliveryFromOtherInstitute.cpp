@@ -16,7 +16,7 @@
 #include "core/stock/TStockQuantityItemList.h"
 #include "gui/common/THourglass.h"
 #include "gui/common/TMessageDialogs.h"
-#include "gui/stock/TDeliveryPrintout.h"
+#include "gui/reporting/TDeliveryReport.h"
 #include "gui/stock/TPickListEditor.h"
 
 #include <QCalendarWidget>
@@ -103,7 +103,7 @@ TfrmResumeDeliveryFromOtherInstitute::TfrmResumeDeliveryFromOtherInstitute(QWidg
                                                                            const TOperationType& operation,
                                                                            int32_t batchId, TDeliveryNote& note)
     : QDialog(parent), m_ui(std::make_unique<Ui::TfrmResumeDeliveryFromOtherInstitute>()), m_note(note),
-      m_operation(operation), m_batchId(batchId) {
+      m_operation(operation), m_batchId(batchId), m_previousResumeDate(note.ResumeDate) {
     TTraceScope trace(TraceClass, "Create", {parent, operation.Id, batchId, &note});
     m_ui->setupUi(this);
     setWindowTitle(m_operation.Name);
@@ -171,7 +171,7 @@ bool TfrmResumeDeliveryFromOtherInstitute::IsValid() {
     TTraceScope trace(TraceClass, "IsValid");
     const QStringList messages =
         TResumeDeliveryRules::DateMessages(TDateTime::FromDate(m_ui->dtResumeDate->date()), m_note.TradeDate,
-                                           m_note.ResumeDate, TAppContext::Clock().Today());
+                                           m_previousResumeDate, TAppContext::Clock().Today());
     if (messages.isEmpty())
         return trace.Result(true);
     QString text;
@@ -210,7 +210,7 @@ void TfrmResumeDeliveryFromOtherInstitute::bbOKClick() {
 
 void TfrmResumeDeliveryFromOtherInstitute::bbDocumentClick() {
     TTraceScope trace(TraceClass, "bbDocumentClick");
-    TDeliveryPrintout::OpenOrRecreate(this, m_note);
+    TDeliveryReport::OpenOrRecreate(this, m_note);
 }
 
 void TfrmResumeDeliveryFromOtherInstitute::reject() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/TDateTime.h"
 #include "core/stock/TOperationType.h"
 
 #include <QDialog>
@@ -58,6 +59,8 @@ private:
     TDeliveryNote& m_note;
     TOperationType m_operation;
     int32_t m_batchId;
+    // The day of the previous taking back (the template's), kept apart from the note, which takes the new day.
+    TDateTime m_previousResumeDate;
     std::unique_ptr<TStockQuantityItemList> m_pickList;
     TPickListEditor* m_pickEditor;
     bool m_viewMode = false;

@@ -3,10 +3,13 @@
 #include "TStockDialogTestHelpers.h"
 #include "TTestDatabase.h"
 #include "core/masterdata/TKalvoSettings.h"
+#include "core/reporting/TOfficeFolders.h"
 #include "core/services/TKalvoSettingsService.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -24,6 +27,17 @@ inline void RecordInstitution() {
     settings.DealerCode = QStringLiteral("5678");
     settings.DealerAddress = QStringLiteral("Pécs, Kert u. 2.");
     TAppContext::KalvoSettingsService().SaveSettings();
+}
+
+// Makes the folder the program's, with the shipped protocol templates in it; the protocols are saved there.
+inline void InstallProgramFolder(const QString& folder) {
+    const QString shipped =
+        QDir::cleanPath(qEnvironmentVariable("KALVO_TEST_DATA") + QStringLiteral("/../../data/templates"));
+    const QDir templates(QDir(folder).filePath(QLatin1String(TOfficeFolders::TemplatesFolderName)));
+    QDir().mkpath(templates.path());
+    for (const QString& name : QDir(shipped).entryList({QStringLiteral("*.ott")}))
+        QFile::copy(QDir(shipped).filePath(name), templates.filePath(name));
+    TOfficeFolders::SetProgramFolder(folder);
 }
 
 // "medicine Id<TAB>expiry day<TAB>quantity" per line of `kalvoctl stock`, sorted (the tool lists them in the

@@ -1,8 +1,8 @@
 #include "TDeliveryTestHelpers.h"
-#include "TLogCapture.h"
 #include "TModalDriver.h"
 #include "TRecordingPrompter.h"
 #include "core/masterdata/TKalvoSequence.h"
+#include "core/reporting/TDeliveryDocument.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TDeliveryNoteService.h"
 #include "core/services/TSequenceService.h"
@@ -12,8 +12,10 @@
 #include "gui/stock/TfrmDeliveryNoteData.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 using namespace StockFixture;
 using namespace DeliveryTest;
@@ -32,6 +34,7 @@ private:
     int32_t m_beta = 0;
     QStringList m_opened;
     TOfficeDocument::TOpener m_previousOpener;
+    std::unique_ptr<QTemporaryDir> m_program;
 
     static QString M(const char* text) { return QString::fromUtf8(text); }
     static TOperationType Operation(int32_t id) { return TOperationTypes::GetOperationType(id); }
@@ -110,13 +113,11 @@ private:
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
     }
 
-    // How often the printout was asked for.
-    static int Printouts(const TLogCapture& log, const char* operation) {
-        const QString enter = QStringLiteral("ENTER: TDeliveryPrintout.") + QLatin1String(operation);
-        int count = 0;
-        for (const QString& line : log.Messages(QStringLiteral("TRACE")))
-            count += line.startsWith(enter) ? 1 : 0;
-        return count;
+    // The protocol of a note as the printout saves it beside the program.
+    QString Protocol(const QString& number) const {
+        return QDir(m_program->path())
+            .filePath(QStringLiteral("Documents/") + QString(number).replace(QLatin1Char('/'), QLatin1Char('_')) +
+                      QStringLiteral(".odt"));
     }
 
     // The texts of the message boxes shown, in order.
@@ -177,6 +178,8 @@ private slots:
             std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(12, 0)))));
         LoginWithRights(AllRights);
         m_opened.clear();
+        m_program = std::make_unique<QTemporaryDir>();
+        InstallProgramFolder(m_program->path());
         m_previousOpener = TOfficeDocument::SetOpener([this](const QString& fileName) {
             m_opened << fileName;
             return true;
@@ -184,6 +187,8 @@ private slots:
     }
     void cleanup() {
         TOfficeDocument::SetOpener(m_previousOpener);
+        TOfficeFolders::SetProgramFolder(QString());
+        m_program.reset();
         TModalDriver::Reset();
         TAppContext::Reset();
     }
@@ -318,7 +323,6 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TLogCapture log;
         TModalDriver::WhenModal(
             [&](QWidget* dialog) {
                 TForm form(dialog);
@@ -347,7 +351,8 @@ private slots:
         QCOMPARE(stored->DeliveryNoteNumber, QStringLiteral("SZ-17"));
         QCOMPARE(stored->DeliveryReason, QString());
         QCOMPARE(NoteLines(da, stored->Id), QStringLiteral("5:%1:7:2024-05-03").arg(m_beta));
-        QCOMPARE(Printouts(log, "PrepareAndPreview"), 0);
+        // A receipt from a supplier has no protocol.
+        QCOMPARE(m_opened, QStringList());
         COMPARE_LEVELS(db, StartLevels() << Level(m_beta, QStringLiteral("2026-03-31"), QStringLiteral("7")));
     }
 
@@ -357,7 +362,6 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TLogCapture log;
         TDeliveryNote note;
         TfrmDeliveryNoteData dialog(nullptr, Operation(15), note);
         TForm form(&dialog);
@@ -382,7 +386,8 @@ private slots:
         QCOMPARE(note.Id, LastNoteId(da));
         QCOMPARE(da.GetDeliveryNote(note.Id, false)->DeliveryNoteNumber, QStringLiteral("I-0001/24/0212345678"));
         QCOMPARE(NoteLines(da, note.Id), QStringLiteral("15:%1:6:2024-05-06").arg(m_alfa));
-        QCOMPARE(Printouts(log, "PrepareAndPreview"), 1);
+        QCOMPARE(m_opened, QStringList{Protocol(QStringLiteral("I-0001/24/0212345678"))});
+        QVERIFY(QFileInfo::exists(m_opened.value(0)));
         COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("4")),
                                         Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("4")),
                                         Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("5"))}));
@@ -395,7 +400,6 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TLogCapture log;
         TDeliveryNote note;
         TfrmDeliveryNoteData dialog(nullptr, Operation(14), note);
         TForm form(&dialog);
@@ -422,7 +426,7 @@ private slots:
         QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 1);
         QCOMPARE(Counters(db.DataAccess()), QString());
         QCOMPARE(note.Id, -1);
-        QCOMPARE(Printouts(log, "PrepareAndPreview"), 0);
+        QCOMPARE(m_opened, QStringList());
         COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("4")),
                                         Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("10")),
                                         Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("2"))}));
@@ -435,7 +439,6 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TLogCapture log;
         TDeliveryNote note;
         TfrmDeliveryNoteData dialog(nullptr, Operation(14), note);
         TForm form(&dialog);
@@ -452,7 +455,8 @@ private slots:
         QCOMPARE(prompter.Last().ShortDescription, M("Hiba történt az adatok lekérdezése közben!"));
         QVERIFY(prompter.Last().LongDescription.contains(QStringLiteral("line refused")));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(Printouts(log, "PrepareAndPreview"), 1);
+        // The protocol is made all the same.
+        QCOMPARE(m_opened, QStringList{Protocol(QStringLiteral("O-0001/24/0212345678"))});
         QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 0);
         QCOMPARE(Counters(db.DataAccess()), QString());
         COMPARE_LEVELS(db, StartLevels());
@@ -461,6 +465,7 @@ private slots:
         Click(form.bbOK);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Counters(db.DataAccess()), QStringLiteral("O/2024=1"));
+        QCOMPARE(m_opened.size(), 2);
         QCOMPARE(db.DataAccess().GetDeliveryNote(note.Id, false)->DeliveryNoteNumber,
                  QStringLiteral("O-0001/24/0212345678"));
         COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("4")),
@@ -492,7 +497,6 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TLogCapture log;
         QStringList offered;
         TModalDriver::WhenModal(
             [&](QWidget* dialog) {
@@ -518,7 +522,7 @@ private slots:
         QCOMPARE(stored->DeliveryReason, QStringLiteral("Lejárt készítmény"));
         QCOMPARE(stored->DeliveryNoteNumber, QStringLiteral("S-0001/24/0212345678"));
         QCOMPARE(Counters(da), QStringLiteral("S/2024=1"));
-        QCOMPARE(Printouts(log, "PrepareAndPreview"), 1);
+        QCOMPARE(m_opened, QStringList{Protocol(QStringLiteral("S-0001/24/0212345678"))});
         COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("0")),
                                         Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("10")),
                                         Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("5"))}));
@@ -718,7 +722,8 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         const int32_t noteId = StoreHandOver(db.DataAccess());
-        TLogCapture log;
+        TRecordingPrompter prompter;
+        prompter.AddAnswer(mbYes);
         TModalDriver::WhenModal(
             [&](QWidget* dialog) {
                 TForm form(dialog);
@@ -732,7 +737,10 @@ private slots:
             "TfrmDeliveryNoteData");
         TfrmDeliveryNoteData::ViewDeliveryNote(nullptr, noteId);
         QVERIFY(TModalDriver::AllDone());
-        QCOMPARE(Printouts(log, "OpenOrRecreate"), 1);
+        // Not printed yet: made on the user's word, and opened.
+        QCOMPARE(prompter.Last().Text,
+                 TDeliveryDocument::RecreateQuestion(Protocol(QStringLiteral("I-0001/24/0212345678"))));
+        QCOMPARE(m_opened, QStringList{Protocol(QStringLiteral("I-0001/24/0212345678"))});
     }
 };
 

@@ -1,7 +1,7 @@
 #include "TDeliveryTestHelpers.h"
-#include "TLogCapture.h"
 #include "TModalDriver.h"
 #include "TRecordingPrompter.h"
+#include "core/reporting/TDeliveryDocument.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TDeliveryNoteService.h"
 #include "core/stock/TDeliveryNote.h"
@@ -11,6 +11,7 @@
 #include "gui/stock/TfrmResumeDeliveryFromOtherInstitute.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 
 using namespace StockFixture;
 using namespace StockDialogTest;
@@ -29,6 +30,7 @@ private:
     int32_t m_handOver = 0;
     int32_t m_batch = 0;
     TOfficeDocument::TOpener m_previousOpener;
+    std::unique_ptr<QTemporaryDir> m_program;
 
     static QString M(const char* text) { return QString::fromUtf8(text); }
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -113,10 +115,14 @@ private slots:
         TAppContext::SetClock(
             std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(12, 0)))));
         LoginWithRights(AllRights);
+        m_program = std::make_unique<QTemporaryDir>();
+        InstallProgramFolder(m_program->path());
         m_previousOpener = TOfficeDocument::SetOpener([](const QString&) { return true; });
     }
     void cleanup() {
         TOfficeDocument::SetOpener(m_previousOpener);
+        TOfficeFolders::SetProgramFolder(QString());
+        m_program.reset();
         TModalDriver::Reset();
         TAppContext::Reset();
     }
@@ -270,7 +276,6 @@ private slots:
         HandOver(db.DataAccess());
         TRecordingPrompter prompter;
         TakeBack(m_handOver, {{1, QStringLiteral("5")}}, QDate(2024, 5, 4));
-        TLogCapture log;
         for (const int32_t noteId :
              {m_handOver, Scalar(db.DataAccess(), QStringLiteral("select max(Id) from DeliveryNote")).toInt()}) {
             TModalDriver::WhenModal(
@@ -295,10 +300,13 @@ private slots:
             QVERIFY(!TfrmResumeDeliveryFromOtherInstitute::ViewDeliveryNote(nullptr, noteId));
             QVERIFY(TModalDriver::AllDone());
         }
-        int opened = 0;
-        for (const QString& line : log.Messages(QStringLiteral("TRACE")))
-            opened += line.startsWith(QStringLiteral("ENTER: TDeliveryPrintout.OpenOrRecreate")) ? 1 : 0;
-        QCOMPARE(opened, 2);
+        // The hand-over's protocol was never printed: each time the user is asked whether to make it.
+        const QString question = TDeliveryDocument::RecreateQuestion(
+            QDir(m_program->path()).filePath(QStringLiteral("Documents/I-0001_24_0212345678.odt")));
+        int asked = 0;
+        for (const TPromptRecord& record : prompter.Records())
+            asked += record.Text == question ? 1 : 0;
+        QCOMPARE(asked, 2);
     }
 
     // Only a note that holds something handed over to another institution can be taken back from.

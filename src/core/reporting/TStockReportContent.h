@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/base/TDateTime.h"
+#include "core/reporting/TOfficeHelper.h"
+#include "core/reporting/TSheetCell.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class TDataAccess;
+class TKalvoSettings;
+class TMedicineReport;
+class TMedicineReportList;
+
+// What the stock report holds, for the window and for kalvoctl alike: the stock per medicine on a day, the
+// spreadsheet of it and the values of the "StockReport" template. The entries are printed in the order given.
+class TStockReportContent {
+public:
+    TStockReportContent() = delete;
+
+    using TEntries = QList<const TMedicineReport*>;
+
+    static constexpr const char* SheetName = "Készlet kimutatás";
+    static constexpr const char* TemplateName = "StockReport";
+
+    // Every medicine with stock lines up to the day (0: today), or only the one medicine (tttRef > 0), whatever
+    // its level; in the order of the medicines' keys.
+    static std::unique_ptr<TMedicineReportList> LoadList(TDataAccess& dataAccess, int32_t tttRef, TDateTime stockDate);
+    // The list's entries in list order.
+    static TEntries Entries(const TMedicineReportList& list);
+
+    // The Orvan's identifier: county, partner and dealer codes joined.
+    static QString OrvanId(const TKalvoSettings& settings);
+
+    static QStringList SheetHeaders();
+    // One row per entry: the Orvan's identifier and name, the product code, name and packaging as text, the
+    // stock level as a number, the day of the last stock change and the day of the report as dates.
+    static QList<TSheetRow> SheetRows(const TEntries& entries, const TKalvoSettings& settings, TDateTime today);
+
+    // Four lines per entry (code, name, packaging, grouped quantity), each ended by CR LF, and an empty line.
+    static QString MedicineListText(const TEntries& entries);
+    // The placeholders of the "StockReport" template, in the order they are filled.
+    static TPlaceholders Placeholders(const TEntries& entries, const TKalvoSettings& settings, TDateTime today);
+
+    // The report as an .xlsx file (TXlsxWriter's failures).
+    static void WriteSpreadsheet(const QString& fileName, const TEntries& entries, const TKalvoSettings& settings,
+                                 TDateTime today);
+    // The report as an .odt text made from the template (TTemplateDocument's failures).
+    static void WriteDocument(const QString& templateFileName, const QString& fileName, const TEntries& entries,
+                              const TKalvoSettings& settings, TDateTime today);
+};
