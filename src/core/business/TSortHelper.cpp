@@ -116,6 +116,24 @@ int TSortHelper::CompareText(const QString& a, const QString& b) {
     }
 }
 
+QByteArray TSortHelper::SortKey(const QString& text) {
+    const TWindows1250Table& table = Windows1250();
+    QByteArray key;
+    if (!table.IsValid() || HasSurrogates(text)) {
+        key = ToWindows1250(text);
+        for (char& c : key)
+            c = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(c)));
+        return key;
+    }
+    key.reserve(text.size());
+    for (const QChar c : text) {
+        const int16_t byte = table.Byte(c);
+        if (byte != TWindows1250Table::Dropped)
+            key.append(static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(byte))));
+    }
+    return key;
+}
+
 int TSortHelper::CompareText(const QString& a, const QString& b, bool descending) {
     return descending ? CompareText(b, a) : CompareText(a, b);
 }

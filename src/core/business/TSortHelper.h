@@ -2,6 +2,8 @@
 
 #include "core/business/TSortProperty.h"
 
+#include <QByteArray>
+
 // Column-click sorting of list windows, and the text comparison every list sort uses.
 class TSortHelper {
 public:
@@ -17,6 +19,9 @@ public:
     // Ordinal comparison ignoring the case of A-Z only; every other character, accented Hungarian
     // letters included, compares by its Windows-1250 code (so "Á" sorts after "Z"). Returns <0, 0, >0.
     static int CompareText(const QString& a, const QString& b);
+    // What CompareText compares, made once per text for sorting long lists: two keys compare as byte strings
+    // (unsigned, a prefix first) exactly as their texts compare with CompareText.
+    static QByteArray SortKey(const QString& text);
     // CompareText, with the arguments swapped when descending.
     static int CompareText(const QString& a, const QString& b, bool descending);
     // Three-way comparison of two numbers, swapped when descending.

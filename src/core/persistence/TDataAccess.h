@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -433,6 +434,12 @@ private:
     // into a new list, which is returned).
     std::unique_ptr<class TStockItemList> ReadStockItems(const char* operation, const TLogArgs& args,
                                                          const TSqlStatement& statement, class TStockItemList* into);
+    // The lines of many documents read together, a few statements for the whole list instead of one per document:
+    // each line whose DeliveryNoteRef (byPrescription false) or PrescriptionRef is one of the Ids goes to take,
+    // in order of writing; with leaveOutCancelled, lines of cancelling operations are left out.
+    void
+    ReadLinesOfDocuments(const QList<int32_t>& documentIds, bool byPrescription, bool leaveOutCancelled,
+                         const std::function<void(int32_t documentId, std::unique_ptr<class TStockItem> line)>& take);
     // The condition of an expiry choice, with its :ExpirationCheckDate bound; nothing for "Minden tétel".
     void AddExpirationFilter(TSqlStatement& statement, int32_t expirationFilter);
     // Today plus MonthsBeforeWarnOnExpiredMedicine months.

@@ -7,6 +7,7 @@
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItemList.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace {
@@ -140,10 +141,17 @@ std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const
         while (query.next())
             list->Add(MapDeliveryNoteFromResultset(query));
     }
+    QHash<int32_t, TDeliveryNote*> byId;
+    QList<int32_t> ids;
     for (int i = 0; i < list->Count(); ++i) {
-        TDeliveryNote& note = *list->GetItem(i);
-        FillStockItemListForDeliveryNote(note.Id, note.StockItems);
+        TDeliveryNote* note = list->GetItem(i);
+        byId.insert(note->Id, note);
+        ids.append(note->Id);
     }
+    ReadLinesOfDocuments(ids, false, false, [&byId](int32_t noteId, std::unique_ptr<TStockItem> line) {
+        if (TDeliveryNote* note = byId.value(noteId, nullptr))
+            note->StockItems.Add(std::move(line));
+    });
     trace.Result(list);
     return list;
 }
@@ -316,10 +324,23 @@ std::unique_ptr<TPrescriptionList> TDataAccess::GetPrescriptionListForView(int32
                 list->Add(std::move(prescription));
         }
     }
+    // A prescription of several medicines is listed once per medicine, each entry with all its lines.
+    QHash<int32_t, QList<TPrescription*>> entries;
+    QList<int32_t> ids;
     for (int i = 0; i < list->Count(); ++i) {
-        TPrescription& prescription = *list->GetItem(i);
-        FillStockItemListForPrescription(prescription.Id, prescription.StockItems);
+        TPrescription* prescription = list->GetItem(i);
+        QList<TPrescription*>& same = entries[prescription->Id];
+        if (same.isEmpty())
+            ids.append(prescription->Id);
+        same.append(prescription);
     }
+    ReadLinesOfDocuments(ids, true, true, [&entries](int32_t prescriptionId, std::unique_ptr<TStockItem> line) {
+        const QList<TPrescription*> same = entries.value(prescriptionId);
+        for (qsizetype i = 1; i < same.size(); ++i)
+            same.at(i)->StockItems.Add(std::make_unique<TStockItem>(*line));
+        if (!same.isEmpty())
+            same.first()->StockItems.Add(std::move(line));
+    });
     trace.Result(list);
     return list;
 }

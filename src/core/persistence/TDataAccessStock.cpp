@@ -269,6 +269,38 @@ std::unique_ptr<TStockItemList> TDataAccess::ReadStockItems(const char* operatio
     return created;
 }
 
+void TDataAccess::ReadLinesOfDocuments(
+    const QList<int32_t>& documentIds, bool byPrescription, bool leaveOutCancelled,
+    const std::function<void(int32_t documentId, std::unique_ptr<TStockItem> line)>& take) {
+    TTraceScope trace(TraceClass, "ReadLinesOfDocuments", {int(documentIds.size()), byPrescription, leaveOutCancelled});
+    const QString column =
+        byPrescription ? QStringLiteral("StockItem.PrescriptionRef") : QStringLiteral("StockItem.DeliveryNoteRef");
+    // The keys are the documents' own integer keys, written into the statement; a few thousand per statement.
+    constexpr qsizetype ChunkSize = 2000;
+    for (qsizetype from = 0; from < documentIds.size(); from += ChunkSize) {
+        QStringList keys;
+        for (const int32_t id : documentIds.mid(from, ChunkSize))
+            keys << QString::number(id);
+        QString text = QString::fromUtf8(DocumentLineSelect) +
+                       QStringLiteral("where %1 in (%2)\n").arg(column, keys.join(QLatin1Char(',')));
+        if (leaveOutCancelled)
+            text += QStringLiteral("  and not StockItem.OperationRef in (%1)\n").arg(CancellingOperations());
+        QSqlQuery query = Run(TSqlStatement(text + QString::fromUtf8(DocumentLineOrder)));
+        std::optional<TStockItemColumns> at;
+        int referenceAt = -1;
+        while (query.next()) {
+            if (!at) {
+                at.emplace(query, StockItemColumnNames);
+                referenceAt = query.record().indexOf(byPrescription ? QStringLiteral("PrescriptionRef")
+                                                                    : QStringLiteral("DeliveryNoteRef"));
+            }
+            std::unique_ptr<TStockItem> line = StockItemFromRow(query, *at);
+            if (line)
+                take(query.value(referenceAt).toInt(), std::move(line));
+        }
+    }
+}
+
 std::unique_ptr<TStockItem> TDataAccess::GetStockItem(int32_t id) {
     return ReadOne<TStockItem>(
         "GetStockItem", {id},

@@ -3,6 +3,8 @@
 #include "core/business/TSortHelper.h"
 #include "core/stock/TOperationTypes.h"
 
+#include <unordered_map>
+
 TStockItem* TStockItemList::FindByTTTRef(int32_t tttRef) const {
     for (int i = 0; i < Count(); ++i)
         if (GetItem(i)->TTTRef == tttRef)
@@ -65,6 +67,29 @@ void TStockItemList::Sort(const TSortProperty& sortProperty) {
     if (!compare)
         return;
     const bool descending = sortProperty.Descending;
+    // Text keys are made once per line, not twice per comparison: the stock window sorts hundreds of thousands.
+    const auto is = [&sortProperty](const char* property) {
+        return sortProperty.PropertyName.compare(QLatin1String(property), Qt::CaseInsensitive) == 0;
+    };
+    if (is("TTTName") || is("StockOperationType")) {
+        const bool byName = is("TTTName");
+        std::unordered_map<const TBaseBusinessItem*, QByteArray> keys;
+        keys.reserve(static_cast<size_t>(Count()));
+        for (int i = 0; i < Count(); ++i) {
+            const TStockItem* item = GetItem(i);
+            keys.emplace(item,
+                         TSortHelper::SortKey(byName ? item->TTTName : TOperationTypes::SortName(item->OperationRef)));
+        }
+        SortItems([&keys, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
+            const TBaseBusinessItem& left = descending ? b : a;
+            const TBaseBusinessItem& right = descending ? a : b;
+            const int result = keys.at(&left).compare(keys.at(&right));
+            return result != 0 ? result
+                               : TBaseIdentifiedBusinessItem::CompareById(static_cast<const TStockItem&>(left),
+                                                                          static_cast<const TStockItem&>(right));
+        });
+        return;
+    }
     SortItems([&compare, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
         const auto& left = static_cast<const TStockItem&>(a);
         const auto& right = static_cast<const TStockItem&>(b);

@@ -145,13 +145,14 @@ void TItemTableModel::ApplySort() {
         });
         return;
     }
-    // Each cell text is made once, not twice per comparison: on a long list that is most of the time.
-    std::vector<QString> texts(m_order.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        texts[i] = column.Text(*list.GetItem(static_cast<int>(i)));
+    // Each cell's sort key is made once, not twice per comparison: on a long list that is most of the time.
+    std::vector<QByteArray> keys(m_order.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = TSortHelper::SortKey(column.Text(*list.GetItem(static_cast<int>(i))));
     std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        const int result = TSortHelper::CompareText(texts[static_cast<size_t>(a)], texts[static_cast<size_t>(b)]);
-        return descending ? result > 0 : result < 0;
+        const QByteArray& left = keys[static_cast<size_t>(a)];
+        const QByteArray& right = keys[static_cast<size_t>(b)];
+        return descending ? right < left : left < right;
     });
 }
 

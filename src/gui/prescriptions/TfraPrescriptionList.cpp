@@ -58,17 +58,17 @@ TfraPrescriptionList::TfraPrescriptionList(QWidget* parent)
     SetupList(m_ui->lvMain,
               TItemColumns<TPrescription>()
                   .Add(
-                      QStringLiteral("Vényazonosító"), [](const TPrescription& p) { return p.PrescriptionId; }, 190)
+                      QStringLiteral("Vényazonosító"), [](const TPrescription& p) { return p.PrescriptionId; }, 170)
                   .Add(
                       QStringLiteral("Beváltás időpontja"),
                       [](const TPrescription& p) { return DateToTextOrDefault(QString(), p.RedemptionDate); }, 120)
                   .Add(
                       QStringLiteral("Gyógyszer megnevezés"),
-                      [this](const TPrescription& p) { return m_medicines.NameOf(p.FirstTTTRef()); }, 250)
+                      [this](const TPrescription& p) { return m_medicines.NameOf(p.FirstTTTRef()); }, 230)
                   .Add(
                       QStringLiteral("Azonosító"), [](const TPrescription& p) { return p.PatientRef; }, 110)
                   .Add(
-                      QStringLiteral("Név"), [](const TPrescription& p) { return p.PatientName; }, 200)
+                      QStringLiteral("Név"), [](const TPrescription& p) { return p.PatientName; }, 180)
                   .Add(
                       QStringLiteral("Művelet"),
                       [](const TPrescription& p) { return TOperationTypes::DisplayName(p.FirstOperationRef()); }, 200)

@@ -147,8 +147,11 @@ void TStockLevelChart::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(QPen(pal.color(QPalette::Dark), 1, Qt::DotLine));
         painter.drawLine(QPointF(todayX, plot.top()), QPointF(todayX, plot.bottom()));
         painter.setPen(pal.color(QPalette::Text));
-        painter.drawText(QRectF(todayX - 40, plot.bottom() + 4, 80, textHeight), Qt::AlignHCenter,
-                         QStringLiteral("ma"));
+        // Inside the plot at its foot, clear of the dates below it; left of the line near the right edge.
+        const QString text = QStringLiteral("ma");
+        const double textWidth = metrics.horizontalAdvance(text) + 2;
+        const double textX = todayX + 3 + textWidth > plot.right() ? todayX - 3 - textWidth : todayX + 3;
+        painter.drawText(QRectF(textX, plot.bottom() - textHeight - 2, textWidth, textHeight), Qt::AlignLeft, text);
     }
 
     // Expiry days, with the quantity that expires there.

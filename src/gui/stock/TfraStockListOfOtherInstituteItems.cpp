@@ -74,21 +74,21 @@ TfraStockListOfOtherInstituteItems::TfraStockListOfOtherInstituteItems(QWidget* 
         m_ui->lvMain,
         TItemColumns<TItem>()
             .Add(
-                QStringLiteral("Intézmény neve"), [](const TItem& i) { return i.DeliveryName; }, 180)
+                QStringLiteral("Intézmény neve"), [](const TItem& i) { return i.DeliveryName; }, 170)
             .Add(
-                QStringLiteral("Gyógyszer megnevezés"), [](const TItem& i) { return i.TTTName; }, 190)
+                QStringLiteral("Gyógyszer megnevezés"), [](const TItem& i) { return i.TTTName; }, 180)
             .Add(
-                QStringLiteral("Szállítólevél száma"), [](const TItem& i) { return i.DeliveryNoteNumber; }, 120)
+                QStringLiteral("Szállítólevél száma"), [](const TItem& i) { return i.DeliveryNoteNumber; }, 115)
             .Add(
                 QStringLiteral("Teljesítés dátuma"),
-                [](const TItem& i) { return DateToTextOrDefault(QString(), i.TradeDate); }, 110)
+                [](const TItem& i) { return DateToTextOrDefault(QString(), i.TradeDate); }, 105)
             .AddNumber(
-                QStringLiteral("Átadott mennyiség"), [](const TItem& i) { return Quantity(i.DeliveredQuantity); }, 125)
+                QStringLiteral("Átadott mennyiség"), [](const TItem& i) { return Quantity(i.DeliveredQuantity); }, 120)
             .AddNumber(
-                QStringLiteral("Visszavett mennyiség"), [](const TItem& i) { return Quantity(i.ResumedQuantity); }, 135)
+                QStringLiteral("Visszavett mennyiség"), [](const TItem& i) { return Quantity(i.ResumedQuantity); }, 130)
             .AddNumber(
                 QStringLiteral("Beváltott mennyiség"), [](const TItem& i) { return Quantity(i.PrescribedQuantity); },
-                130)
+                125)
             .AddNumber(
                 QStringLiteral("Kintlevő mennyiség"), [](const TItem& i) { return Quantity(i.AvailableQuantity); }, 120)
             .Columns(),

@@ -43,6 +43,9 @@ private slots:
         QCOMPARE((result > 0) - (result < 0), sign);
         const int reversed = TSortHelper::CompareText(a, b, true);
         QCOMPARE((reversed > 0) - (reversed < 0), -sign);
+        // The keys of a long list's sort order as their texts.
+        const int keys = TSortHelper::SortKey(a).compare(TSortHelper::SortKey(b));
+        QCOMPARE((keys > 0) - (keys < 0), sign);
     }
 
     // Every character of the basic plane orders as its Windows-1250 byte (letters a-z folded to A-Z), characters
@@ -68,7 +71,9 @@ private slots:
             } else {
                 expected = fold(static_cast<unsigned char>(encoded[0])) - fold('M');
             }
-            if ((result > 0) - (result < 0) != (expected > 0) - (expected < 0))
+            const int keys = TSortHelper::SortKey(text + QStringLiteral("x")).compare(QByteArrayLiteral("MX"));
+            if ((result > 0) - (result < 0) != (expected > 0) - (expected < 0) ||
+                (keys > 0) - (keys < 0) != (expected > 0) - (expected < 0))
                 QFAIL(qPrintable(QStringLiteral("U+%1 orders wrongly").arg(uint(c), 4, 16, QLatin1Char('0'))));
         }
         QVERIFY(dropped < 200);
@@ -76,6 +81,7 @@ private slots:
         QCOMPARE(TSortHelper::CompareText(beyond, beyond), 0);
         QVERIFY(TSortHelper::CompareText(QStringLiteral("a") + beyond, QStringLiteral("b")) < 0);
         QVERIFY(TSortHelper::CompareText(QStringLiteral("Kis"), QStringLiteral("Kis") + beyond) < 0);
+        QVERIFY(TSortHelper::SortKey(QStringLiteral("a") + beyond) < TSortHelper::SortKey(QStringLiteral("b")));
     }
 
     void columnClicks() {

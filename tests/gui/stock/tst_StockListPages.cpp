@@ -437,6 +437,7 @@ private slots:
         // Every column of a row has the row's colour.
         QCOMPARE(CellData(view, 0, 2, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
         SelectRow(view, 4);
+        page.Frame->UpdateChart();
         SaveScreenshot(&page.Window, QStringLiteral("stock-page4-actual"));
     }
 
