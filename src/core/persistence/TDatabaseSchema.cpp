@@ -3,6 +3,7 @@
 #include "core/base/EKalvoError.h"
 #include "core/persistence/TReferenceData.h"
 #include "core/persistence/TSqliteSupport.h"
+#include "core/stock/TOperationTypes.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -210,6 +211,67 @@ void IndexStockOperation(QSqlDatabase& db) {
                                             "(OperationRef)"));
 }
 
+// The stock window's pages must show their first rows at once even over a journal of a million lines.
+// - The stock-line page lists the lines summed per operation, delivery note, medicine and expiry day, newest
+//   last: StockItemGroup keeps those sums, kept up to date by triggers in the same transaction as every
+//   change of a line (the group of the old and of the new line is summed again from its lines), and an
+//   index in the page's order lets the first rows be read without summing the whole journal.
+// - The current stock is summed per expiry day and medicine in expiry order: a covering index in that order.
+// - The prescription list walks the prescriptions in creation order.
+QString GroupOfLine(const char* line) {
+    const QString key = QStringLiteral("TTTRef is %1.TTTRef and ExpirationDate is %1.ExpirationDate and "
+                                       "OperationRef is %1.OperationRef and DeliveryNoteRef is %1.DeliveryNoteRef")
+                            .arg(QLatin1String(line));
+    return QStringLiteral("  delete from StockItemGroup where %1;\n"
+                          "  insert into StockItemGroup (OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id,\n"
+                          "    StockItemRef, BatchId, Quantity, PrescriptionRef, StockDate, CreationDate)\n"
+                          "  select %2.OperationRef, %2.DeliveryNoteRef, %2.TTTRef, %2.ExpirationDate, max(Id),\n"
+                          "    min(StockItemRef), min(BatchId), sum(Quantity), min(PrescriptionRef), max(StockDate),\n"
+                          "    max(CreationDate)\n"
+                          "  from StockItem where %1 and not OperationRef in (%3)\n"
+                          "  having count(*) > 0;\n")
+        .arg(key, QLatin1String(line), TOperationTypes::GetIdList(TOperationTypes::CancellingOperations));
+}
+
+void IndexStockViews(QSqlDatabase& db) {
+    TSqliteSupport::Exec(db, QStringLiteral(R"(create table StockItemGroup (
+  OperationRef INTEGER,
+  DeliveryNoteRef INTEGER,
+  TTTRef INTEGER,
+  ExpirationDate TEXT,
+  Id INTEGER,
+  StockItemRef INTEGER,
+  BatchId INTEGER,
+  Quantity REAL,
+  PrescriptionRef INTEGER,
+  StockDate TEXT,
+  CreationDate TEXT))"));
+    TSqliteSupport::Exec(
+        db, QStringLiteral("insert into StockItemGroup (OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id,\n"
+                           "  StockItemRef, BatchId, Quantity, PrescriptionRef, StockDate, CreationDate)\n"
+                           "select OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, max(Id), min(StockItemRef),\n"
+                           "  min(BatchId), sum(Quantity), min(PrescriptionRef), max(StockDate), max(CreationDate)\n"
+                           "from StockItem where not OperationRef in (%1)\n"
+                           "group by OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate")
+                .arg(TOperationTypes::GetIdList(TOperationTypes::CancellingOperations)));
+    TSqliteSupport::Exec(db, QStringLiteral("create index StockItemGroup_Key on StockItemGroup "
+                                            "(TTTRef, ExpirationDate, OperationRef, DeliveryNoteRef)"));
+    TSqliteSupport::Exec(db, QStringLiteral("create index StockItemGroup_CreationDate on StockItemGroup "
+                                            "(CreationDate, OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate)"));
+    TSqliteSupport::Exec(db, QStringLiteral("create trigger StockItemGroup_Insert after insert on StockItem\n"
+                                            "begin\n%1end")
+                                 .arg(GroupOfLine("new")));
+    TSqliteSupport::Exec(db, QStringLiteral("create trigger StockItemGroup_Update after update on StockItem\n"
+                                            "begin\n%1%2end")
+                                 .arg(GroupOfLine("old"), GroupOfLine("new")));
+    TSqliteSupport::Exec(db, QStringLiteral("create trigger StockItemGroup_Delete after delete on StockItem\n"
+                                            "begin\n%1end")
+                                 .arg(GroupOfLine("old")));
+    TSqliteSupport::Exec(db, QStringLiteral("create index StockItem_ExpirationDate_Level on StockItem "
+                                            "(ExpirationDate, TTTRef, StockDate, OperationRef, Quantity)"));
+    TSqliteSupport::Exec(db, QStringLiteral("create index Prescription_CreationDate on Prescription (CreationDate)"));
+}
+
 struct Migration {
     int version;
     void (*apply)(QSqlDatabase&);
@@ -219,6 +281,7 @@ struct Migration {
 const Migration kMigrations[] = {
     {1, &CreateInitialSchema},
     {2, &IndexStockOperation},
+    {3, &IndexStockViews},
 };
 } // namespace
 

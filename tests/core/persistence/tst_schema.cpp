@@ -3,6 +3,7 @@
 #include "core/persistence/TDatabaseSchema.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QtTest>
 
@@ -62,8 +63,21 @@ const TableColumns kTables[] = {
      "ReportYear INTEGER, SerialNumber INTEGER, ReportPath TEXT, HeaderFileName TEXT, BodyFileName TEXT, "
      "ReportHeader TEXT, IsMerged INTEGER",
      true},
+    {"StockItemGroup",
+     "OperationRef INTEGER, DeliveryNoteRef INTEGER, TTTRef INTEGER, ExpirationDate TEXT, Id INTEGER, "
+     "StockItemRef INTEGER, BatchId INTEGER, Quantity REAL, PrescriptionRef INTEGER, StockDate TEXT, "
+     "CreationDate TEXT",
+     false},
 };
 #undef AUDIT
+
+// The stock-line page's sums computed afresh from the lines, in the summary table's column order.
+const char* const kLiveGroups =
+    "select OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, max(Id), min(StockItemRef), min(BatchId), "
+    "sum(Quantity), min(PrescriptionRef), max(StockDate), max(CreationDate) from StockItem "
+    "where not OperationRef in (4, 8, 12, 19, 23, 25) "
+    "group by OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate order by 1, 2, 3, 4";
+const char* const kStoredGroups = "select * from StockItemGroup order by 1, 2, 3, 4";
 
 struct OperationType {
     int id;
@@ -126,6 +140,25 @@ private:
         return query.next() ? query.value(0) : QVariant();
     }
 
+    // Every row of a statement, its values joined, for comparing two results whole.
+    static QStringList Rows(TDataAccess& da, const char* sql) {
+        QSqlQuery query = da.Prepare(QString::fromLatin1(sql));
+        TDataAccess::Execute(query);
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    static void Exec(TDataAccess& da, const QString& sql) {
+        QSqlQuery query = da.Prepare(sql);
+        TDataAccess::Execute(query);
+    }
+
 private slots:
     void initTestCase() { m_db = std::make_unique<TTestDatabase>(); }
     void cleanupTestCase() { m_db.reset(); }
@@ -180,6 +213,15 @@ private slots:
                                                  << "DeliveryNoteRef" << false;
         QTest::newRow("StockItem operation") << "StockItem"
                                              << "OperationRef" << false;
+        QTest::newRow("StockItem expiry level") << "StockItem"
+                                                << "ExpirationDate, TTTRef, StockDate, OperationRef, Quantity" << false;
+        QTest::newRow("StockItemGroup key") << "StockItemGroup"
+                                            << "TTTRef, ExpirationDate, OperationRef, DeliveryNoteRef" << false;
+        QTest::newRow("StockItemGroup order")
+            << "StockItemGroup"
+            << "CreationDate, OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate" << false;
+        QTest::newRow("Prescription creation") << "Prescription"
+                                               << "CreationDate" << false;
         QTest::newRow("Prescription report") << "Prescription"
                                              << "IsReported, AttendanceDate" << false;
         QTest::newRow("TTT code") << "TTT"
@@ -323,16 +365,60 @@ private slots:
         QCOMPARE(TDatabaseSchema::StoredVersion(db), TDatabaseSchema::LatestVersion());
     }
 
-    // A data folder made before the operation index gets it when the program opens the folder.
+    // The stock-line page's sums follow every insert, change and removal of a line, whichever of the group's
+    // columns changes, with cancelling lines left out and missing delivery notes and expiry days kept apart.
+    void stockItemGroupsFollowTheLines() {
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        const char* const changes[] = {
+            "insert into StockItem (StockItemRef, BatchId, OperationRef, TTTRef, ExpirationDate, Quantity, "
+            "DeliveryNoteRef, PrescriptionRef, StockDate, CreationDate) values "
+            "(1, 10, 5, 7, '2027-01-31T00:00:00.000', 5, 3, null, '2026-12-01T00:00:00.000', "
+            "'2026-12-01T10:00:00.000'), "
+            "(2, 10, 5, 7, '2027-01-31T00:00:00.000', 2.5, 3, null, '2026-12-02T00:00:00.000', "
+            "'2026-12-02T10:00:00.000'), "
+            "(3, 11, 16, 7, '2027-01-31T00:00:00.000', 1, null, 40, '2026-12-03T00:00:00.000', "
+            "'2026-12-03T10:00:00.000'), "
+            "(4, 12, 16, 7, null, 1, null, 41, '2026-12-04T00:00:00.000', '2026-12-04T10:00:00.000'), "
+            "(5, 13, 19, 7, '2027-01-31T00:00:00.000', 1, null, 40, '2026-12-05T00:00:00.000', "
+            "'2026-12-05T10:00:00.000'), "
+            "(6, 14, 1, 8, '2027-02-28T00:00:00.000', 4, null, null, '2026-12-06T00:00:00.000', "
+            "'2026-12-06T10:00:00.000')",
+            "update StockItem set Quantity = 9 where StockItemRef = 2",
+            "update StockItem set TTTRef = 8 where StockItemRef = 1",
+            "update StockItem set OperationRef = 4 where StockItemRef = 6",
+            "update StockItem set ExpirationDate = '2027-03-31T00:00:00.000' where StockItemRef = 4",
+            "delete from StockItem where StockItemRef = 2",
+            "update StockItem set OperationRef = 16 where StockItemRef = 5",
+            "update StockItem set DeliveryNoteRef = 3 where StockItemRef = 3",
+            "delete from StockItem where StockItemRef = 3",
+        };
+        for (const char* change : changes) {
+            Exec(da, QString::fromLatin1(change));
+            QCOMPARE(Rows(da, kStoredGroups), Rows(da, kLiveGroups));
+        }
+        QCOMPARE(Rows(da, kStoredGroups).size(), 3);
+    }
+
+    // A data folder made before the operation index gets it when the program opens the folder; one made before
+    // the stock-line sums gets them summed from its lines.
     void upgradeFromFirstStep() {
         TTestDatabase old;
         TDataAccess& da = old.DataAccess();
+        Exec(da, QStringLiteral(
+                     "insert into StockItem (StockItemRef, OperationRef, TTTRef, ExpirationDate, Quantity, StockDate, "
+                     "CreationDate) values (1, 1, 7, '2027-01-31T00:00:00.000', 5, '2026-12-01T00:00:00.000', "
+                     "'2026-12-01T10:00:00.000'), (2, 1, 7, '2027-01-31T00:00:00.000', 2, "
+                     "'2026-12-02T00:00:00.000', '2026-12-02T10:00:00.000')"));
         for (const char* statement :
-             {"drop index StockItem_OperationRef", "delete from SchemaVersion where Version > 1"}) {
-            QSqlQuery query = da.Prepare(QString::fromLatin1(statement));
-            TDataAccess::Execute(query);
-        }
+             {"drop index StockItem_OperationRef", "drop table StockItemGroup", "drop trigger StockItemGroup_Insert",
+              "drop trigger StockItemGroup_Update", "drop trigger StockItemGroup_Delete",
+              "drop index StockItem_ExpirationDate_Level", "drop index Prescription_CreationDate",
+              "delete from SchemaVersion where Version > 1"})
+            Exec(da, QString::fromLatin1(statement));
         da.Configure();
+        QCOMPARE(Rows(da, kStoredGroups), Rows(da, kLiveGroups));
+        QCOMPARE(Rows(da, kStoredGroups).size(), 1);
         QSqlDatabase db = da.Connection();
         QCOMPARE(TDatabaseSchema::StoredVersion(db), TDatabaseSchema::LatestVersion());
         QSqlQuery index = da.Prepare(QStringLiteral("select count(*) from sqlite_master where type = 'index' and "
