@@ -183,10 +183,17 @@ public:
     void FillStockItemListForPrescription(int32_t prescriptionId, class TStockItemList& list);
     // Lines summed (without multiplier) per operation, delivery note, medicine and expiry; cancelled lines left
     // out; tttRef <= 0: every medicine. Each row carries the group's newest Id.
+    // Newest group last.
     std::unique_ptr<class TStockItemList> GetStockItemListForView(int32_t tttRef);
-    // The stock level per medicine and expiry day as of the stock day (0: today), in Quantity.
+    // The same rows read a portion at a time into the list, for the stock window.
+    std::unique_ptr<class TListReader> OpenStockItemListForView(int32_t tttRef, class TStockItemList& into);
+    // The stock level per medicine and expiry day as of the stock day (0: today), in Quantity, in order of expiry
+    // (then medicine); Id is the group's newest line, StockDate its latest stock day, the other keys are empty.
     std::unique_ptr<class TStockItemList> GetActualStockListForView(int32_t tttRef, bool onlyPositive,
                                                                     TDateTime stockDate, int32_t expirationFilter);
+    std::unique_ptr<class TListReader> OpenActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                  TDateTime stockDate, int32_t expirationFilter,
+                                                                  class TStockItemList& into);
     // The stock level of one medicine per expiry day, as AvailableQuantity (all dates, StockDate not looked at).
     std::unique_ptr<class TStockQuantityItemList> GetAvailableStockQuantityItemList(int32_t tttRef, bool onlyPositive,
                                                                                     int32_t expirationFilter);
@@ -243,6 +250,9 @@ public:
     // each with all its lines.
     std::unique_ptr<class TDeliveryNoteList> GetDeliveryNoteListForView(const QString& partnerFilter,
                                                                         const QString& numberFilter);
+    std::unique_ptr<class TListReader> OpenDeliveryNoteListForView(const QString& partnerFilter,
+                                                                   const QString& numberFilter,
+                                                                   class TDeliveryNoteList& into);
     // True when no other note not deleted has this number (compared exactly, except that blanks do not count);
     // id > 0 is the note being edited.
     bool CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber);
@@ -261,9 +271,13 @@ public:
     // With its lines, cancelled ones left out; null when there is none.
     std::unique_ptr<class TPrescription> GetPrescription(int32_t id);
     // Prescriptions with a line of a prescription operation, once per medicine (tttRef > 0: that medicine), whose
-    // identifier and patient Id contain the filters; each with its lines, in order of creation.
+    // identifier and patient Id contain the filters, in order of creation; each entry with its medicine's lines
+    // (cancelled ones left out), so its FirstTTTRef is the medicine it stands for.
     std::unique_ptr<class TPrescriptionList> GetPrescriptionListForView(int32_t tttRef, const QString& idFilter,
                                                                         const QString& patientFilter);
+    std::unique_ptr<class TListReader> OpenPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                   const QString& patientFilter,
+                                                                   class TPrescriptionList& into);
     bool IsPrescriptionIdExists(const QString& prescriptionId);
     // Inserts the prescription (its new key into Id; CreationDate now) and its lines.
     void PutPrescription(class TPrescription& prescription);
@@ -430,6 +444,8 @@ private:
         return query.numRowsAffected();
     }
 
+    // Stock lines of a statement read a portion at a time into the list.
+    std::unique_ptr<class TListReader> OpenStockItems(const TSqlStatement& statement, class TStockItemList& into);
     // Stock lines of a statement through the mapping of MapStockItemFromResultset, into the given list (null:
     // into a new list, which is returned).
     std::unique_ptr<class TStockItemList> ReadStockItems(const char* operation, const TLogArgs& args,

@@ -1,6 +1,8 @@
 #include "core/masterdata/TKalvoSequence.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TDocumentSnapshot.h"
+#include "core/persistence/TListReader.h"
+#include "core/persistence/TStockItemRow.h"
 #include "core/prescriptions/TPrescriptionList.h"
 #include "core/stock/TDeliveryNoteList.h"
 #include "core/stock/TDeliveryNoteValidator.h"
@@ -9,8 +11,17 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <algorithm>
+#include <array>
+#include <set>
+#include <vector>
 
 namespace {
+const QString& CancellingOperations() {
+    static const QString ids = TOperationTypes::GetIdList(TOperationTypes::CancellingOperations);
+    return ids;
+}
+
 const QString& PrescriptionOperations() {
     static const QString ids = TOperationTypes::GetIdList(TOperationTypes::PrescriptionOperations);
     return ids;
@@ -125,6 +136,16 @@ std::unique_ptr<TDeliveryNote> TDataAccess::GetDeliveryNote(int32_t id, bool wit
 std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const QString& partnerFilter,
                                                                            const QString& numberFilter) {
     TTraceScope trace(TraceClass, "GetDeliveryNoteListForView", {partnerFilter, numberFilter});
+    auto list = std::make_unique<TDeliveryNoteList>();
+    OpenDeliveryNoteListForView(partnerFilter, numberFilter, *list)->ReadAll();
+    trace.Result(list);
+    return list;
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForView(const QString& partnerFilter,
+                                                                      const QString& numberFilter,
+                                                                      TDeliveryNoteList& into) {
+    TTraceScope trace(TraceClass, "OpenDeliveryNoteListForView", {partnerFilter, numberFilter});
     TSqlStatement statement(QStringLiteral("select *\nfrom DeliveryNote\nwhere IsDeleted = False\n"));
     if (!partnerFilter.isEmpty()) {
         // The issuing or the receiving party.
@@ -135,25 +156,26 @@ std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const
     }
     statement.AddContainsFilter(QStringLiteral("DeliveryNoteNumber"), QStringLiteral("DeliveryNoteNumber"),
                                 numberFilter, true);
-    auto list = std::make_unique<TDeliveryNoteList>();
-    {
-        QSqlQuery query = Run(statement);
-        while (query.next())
-            list->Add(MapDeliveryNoteFromResultset(query));
-    }
-    QHash<int32_t, TDeliveryNote*> byId;
-    QList<int32_t> ids;
-    for (int i = 0; i < list->Count(); ++i) {
-        TDeliveryNote* note = list->GetItem(i);
-        byId.insert(note->Id, note);
-        ids.append(note->Id);
-    }
-    ReadLinesOfDocuments(ids, false, false, [&byId](int32_t noteId, std::unique_ptr<TStockItem> line) {
-        if (TDeliveryNote* note = byId.value(noteId, nullptr))
-            note->StockItems.Add(std::move(line));
-    });
-    trace.Result(list);
-    return list;
+    // The lines of each portion's notes are read together once the portion is read.
+    auto portion = std::make_shared<QHash<int32_t, TDeliveryNote*>>();
+    return std::make_unique<TListReader>(
+        Run(statement), into,
+        [this, &into, portion](const QSqlQuery& query) {
+            std::unique_ptr<TDeliveryNote> note = MapDeliveryNoteFromResultset(query);
+            portion->insert(note->Id, note.get());
+            into.Add(std::move(note));
+        },
+        [this, portion](bool) {
+            if (portion->isEmpty())
+                return;
+            QList<int32_t> ids = portion->keys();
+            std::sort(ids.begin(), ids.end());
+            ReadLinesOfDocuments(ids, false, false, [&portion](int32_t noteId, std::unique_ptr<TStockItem> line) {
+                if (TDeliveryNote* note = portion->value(noteId, nullptr))
+                    note->StockItems.Add(std::move(line));
+            });
+            portion->clear();
+        });
 }
 
 bool TDataAccess::CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber) {
@@ -283,28 +305,73 @@ std::unique_ptr<TPrescription> TDataAccess::GetPrescription(int32_t id) {
 std::unique_ptr<TPrescriptionList> TDataAccess::GetPrescriptionListForView(int32_t tttRef, const QString& idFilter,
                                                                            const QString& patientFilter) {
     TTraceScope trace(TraceClass, "GetPrescriptionListForView", {tttRef, idFilter, patientFilter});
-    TSqlStatement statement(QStringLiteral("select\n"
-                                           "  Prescription.Id,\n"
-                                           "  min(Prescription.PrescriptionId) as PrescriptionId,\n"
-                                           "  min(Prescription.SerialNumber) as SerialNumber,\n"
-                                           "  min(Prescription.CertificateNumber) as CertificateNumber,\n"
-                                           "  min(Prescription.CreationDate) as CreationDate,\n"
-                                           "  min(Prescription.PatientRef) as PatientRef,\n"
-                                           "  min(Prescription.PrescriptionDate) as PrescriptionDate,\n"
-                                           "  min(Prescription.RedemptionDate) as RedemptionDate,\n"
-                                           "  min(Prescription.JurnalNumber) as JurnalNumber,\n"
-                                           "  min(Prescription.RegistryNumber) as RegistryNumber,\n"
-                                           "  min(Prescription.BNORef) as BNORef,\n"
-                                           "  min(Prescription.DoctorSealRef) as DoctorSealRef,\n"
-                                           "  min(Prescription.AttendanceDate) as AttendanceDate,\n"
-                                           "  min(Prescription.TransactionTypeRef) as TransactionTypeRef,\n"
-                                           "  min(Prescription.IsReported) as IsReported,\n"
-                                           "  min(Patient.Name) as PatientName\n"
-                                           "from Prescription\n"
-                                           "  join Patient on Patient.Id = Prescription.PatientRef\n"
-                                           "  join StockItem on StockItem.PrescriptionRef = Prescription.Id\n"
-                                           "where StockItem.OperationRef in (%1)")
-                                .arg(PrescriptionOperations()));
+    auto list = std::make_unique<TPrescriptionList>();
+    OpenPrescriptionListForView(tttRef, idFilter, patientFilter, *list)->ReadAll();
+    trace.Result(list);
+    return list;
+}
+
+namespace {
+// The prescription list reads each prescription's lines joined to it; the lines' own key and creation moment are
+// renamed, as the prescription has columns of the same names.
+const std::array<const char*, TStockItemRow::siCount> PrescriptionLineColumnNames = {
+    "LineId",         "StockItemRef", "BatchId",          "OperationRef", "TTTRef",          "TTTName",
+    "ExpirationDate", "StockDate",    "LineCreationDate", "Quantity",     "DeliveryNoteRef", "PrescriptionRef"};
+
+// Collects the lines of one prescription and turns them into its list entries, one per medicine.
+struct TPrescriptionEntries {
+    std::unique_ptr<TPrescription> Prescription;
+    // Medicines with a line of a prescription operation, in key order, and the lines kept for the entries.
+    std::set<int32_t> Medicines;
+    std::vector<std::unique_ptr<TStockItem>> Lines;
+
+    void AddTo(TPrescriptionList& list) {
+        for (const int32_t medicine : Medicines) {
+            auto entry = std::make_unique<TPrescription>(*Prescription, false);
+            for (std::unique_ptr<TStockItem>& line : Lines)
+                if (line && line->TTTRef == medicine)
+                    entry->StockItems.Add(std::move(line));
+            list.Add(std::move(entry));
+        }
+        Prescription.reset();
+        Medicines.clear();
+        Lines.clear();
+    }
+};
+} // namespace
+
+std::unique_ptr<TListReader> TDataAccess::OpenPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                      const QString& patientFilter,
+                                                                      TPrescriptionList& into) {
+    TTraceScope trace(TraceClass, "OpenPrescriptionListForView", {tttRef, idFilter, patientFilter});
+    // Over all medicines the prescriptions are walked in creation order, each with its lines, so the first entries
+    // come at once; for one medicine its lines are few and found through the medicine.
+    const QString join = tttRef > 0 ? QStringLiteral("join") : QStringLiteral("cross join");
+    TSqlStatement statement(
+        QStringLiteral("select\n"
+                       "  Prescription.*,\n"
+                       "  Patient.Name as PatientName,\n"
+                       "  StockItem.Id as LineId,\n"
+                       "  StockItem.StockItemRef,\n"
+                       "  StockItem.BatchId,\n"
+                       "  StockItem.OperationRef,\n"
+                       "  StockItem.TTTRef,\n"
+                       "  TTT.QAV_NEV as TTTName,\n"
+                       "  StockItem.ExpirationDate,\n"
+                       "  StockItem.Quantity,\n"
+                       "  StockItem.DeliveryNoteRef,\n"
+                       "  StockItem.PrescriptionRef,\n"
+                       "  StockItem.StockDate,\n"
+                       "  StockItem.CreationDate as LineCreationDate,\n"
+                       "  StockItem.OperationRef in (%1) as IsEntryLine,\n"
+                       "  not StockItem.OperationRef in (%2) as IsListLine\n"
+                       "from Prescription%3\n"
+                       "  %4 Patient on Patient.Id = Prescription.PatientRef\n"
+                       "  %4 StockItem on StockItem.PrescriptionRef = Prescription.Id\n"
+                       "  %4 TTT on TTT.ID = StockItem.TTTRef\n"
+                       "where (StockItem.OperationRef in (%1) or not StockItem.OperationRef in (%2))")
+            .arg(PrescriptionOperations(), CancellingOperations(),
+                 tttRef > 0 ? QString() : QStringLiteral(" indexed by Prescription_CreationDate"), join));
     // Compared as stored, without upper-casing.
     statement
         .AddContainsFilter(QStringLiteral("Prescription.PrescriptionId"), QStringLiteral("PrescriptionId"), idFilter,
@@ -313,36 +380,41 @@ std::unique_ptr<TPrescriptionList> TDataAccess::GetPrescriptionListForView(int32
                            false);
     if (tttRef > 0)
         statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef ")).Bind(QStringLiteral(":TTTRef"), tttRef);
-    statement.Append(QStringLiteral("\ngroup by Prescription.Id, StockItem.TTTRef"
-                                    "\norder by Prescription.CreationDate"));
-    auto list = std::make_unique<TPrescriptionList>();
-    {
-        QSqlQuery query = Run(statement);
-        while (query.next()) {
-            std::unique_ptr<TPrescription> prescription = MapPrescriptionFromResultset(query);
-            if (prescription)
-                list->Add(std::move(prescription));
-        }
-    }
-    // A prescription of several medicines is listed once per medicine, each entry with all its lines.
-    QHash<int32_t, QList<TPrescription*>> entries;
-    QList<int32_t> ids;
-    for (int i = 0; i < list->Count(); ++i) {
-        TPrescription* prescription = list->GetItem(i);
-        QList<TPrescription*>& same = entries[prescription->Id];
-        if (same.isEmpty())
-            ids.append(prescription->Id);
-        same.append(prescription);
-    }
-    ReadLinesOfDocuments(ids, true, true, [&entries](int32_t prescriptionId, std::unique_ptr<TStockItem> line) {
-        const QList<TPrescription*> same = entries.value(prescriptionId);
-        for (qsizetype i = 1; i < same.size(); ++i)
-            same.at(i)->StockItems.Add(std::make_unique<TStockItem>(*line));
-        if (!same.isEmpty())
-            same.first()->StockItems.Add(std::move(line));
-    });
-    trace.Result(list);
-    return list;
+    statement.Append(QStringLiteral("\norder by Prescription.CreationDate, Prescription.Id, StockItem.CreationDate, "
+                                    "StockItem.Id"));
+
+    struct TState {
+        std::optional<TStockItemRow::TColumns<TStockItemRow::siCount>> At;
+        int EntryLineAt = -1;
+        int ListLineAt = -1;
+        TPrescriptionEntries Current;
+    };
+    auto state = std::make_shared<TState>();
+    return std::make_unique<TListReader>(
+        Run(statement), into,
+        [this, &into, state](const QSqlQuery& query) {
+            if (!state->At) {
+                state->At.emplace(query, PrescriptionLineColumnNames);
+                state->EntryLineAt = query.record().indexOf(QStringLiteral("IsEntryLine"));
+                state->ListLineAt = query.record().indexOf(QStringLiteral("IsListLine"));
+            }
+            const int32_t prescriptionId = state->At->Int(query, TStockItemRow::siPrescriptionRef);
+            if (state->Current.Prescription && state->Current.Prescription->Id != prescriptionId)
+                state->Current.AddTo(into);
+            if (!state->Current.Prescription)
+                state->Current.Prescription = MapPrescriptionFromResultset(query);
+            std::unique_ptr<TStockItem> line = TStockItemRow::StockItemFromRow(query, *state->At);
+            if (!line)
+                return;
+            if (query.value(state->EntryLineAt).toBool())
+                state->Current.Medicines.insert(line->TTTRef);
+            if (query.value(state->ListLineAt).toBool())
+                state->Current.Lines.push_back(std::move(line));
+        },
+        [&into, state](bool atEnd) {
+            if (atEnd && state->Current.Prescription)
+                state->Current.AddTo(into);
+        });
 }
 
 bool TDataAccess::IsPrescriptionIdExists(const QString& prescriptionId) {

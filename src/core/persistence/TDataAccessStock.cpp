@@ -5,6 +5,8 @@
 #include "core/masterdata/TMedicineReportList.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TDocumentSnapshot.h"
+#include "core/persistence/TListReader.h"
+#include "core/persistence/TStockItemRow.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItemList.h"
 #include "core/stock/TStockOfOtherInstituteViewItemList.h"
@@ -12,6 +14,8 @@
 
 #include <QSqlRecord>
 #include <array>
+
+using namespace TStockItemRow;
 
 namespace {
 // The operation groups of the statements, as decimal Ids joined by ", ".
@@ -54,70 +58,6 @@ const char* const DocumentLineSelect = "select\n"
 
 // Lines written together share their CreationDate: the key keeps them in the order of writing.
 const char* const DocumentLineOrder = "order by StockItem.CreationDate, StockItem.Id";
-
-// Column positions looked up once per result, not once per row and column.
-template <size_t N> class TColumns {
-public:
-    TColumns(const QSqlQuery& query, const std::array<const char*, N>& names) {
-        const QSqlRecord record = query.record();
-        for (size_t i = 0; i < N; ++i) {
-            m_at[i] = record.indexOf(QLatin1String(names[i]));
-            if (m_at[i] < 0)
-                throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(names[i])));
-        }
-    }
-    QVariant Value(const QSqlQuery& query, size_t column) const { return query.value(m_at[column]); }
-    bool IsNull(const QSqlQuery& query, size_t column) const { return Value(query, column).isNull(); }
-    int32_t Int(const QSqlQuery& query, size_t column) const {
-        const QVariant value = Value(query, column);
-        return value.isNull() ? 0 : value.toInt();
-    }
-    double Float(const QSqlQuery& query, size_t column) const {
-        const QVariant value = Value(query, column);
-        return value.isNull() ? 0.0 : value.toDouble();
-    }
-    QString Text(const QSqlQuery& query, size_t column) const {
-        const QVariant value = Value(query, column);
-        return value.isNull() ? QString::fromLatin1("") : value.toString();
-    }
-    TDateTime DateTime(const QSqlQuery& query, size_t column) const {
-        return TDataAccess::DateTimeFromStorage(Value(query, column));
-    }
-
-private:
-    std::array<int, N> m_at{};
-};
-
-// The columns of a stock line, in the order of the mapping below.
-enum EStockItemColumn : size_t {
-    siId,
-    siStockItemRef,
-    siBatchId,
-    siOperationRef,
-    siTTTRef,
-    siTTTName,
-    siExpirationDate,
-    siStockDate,
-    siCreationDate,
-    siQuantity,
-    siDeliveryNoteRef,
-    siPrescriptionRef,
-    siCount
-};
-const std::array<const char*, siCount> StockItemColumnNames = {
-    "Id",        "StockItemRef", "BatchId",  "OperationRef",    "TTTRef",         "TTTName", "ExpirationDate",
-    "StockDate", "CreationDate", "Quantity", "DeliveryNoteRef", "PrescriptionRef"};
-using TStockItemColumns = TColumns<siCount>;
-
-std::unique_ptr<TStockItem> StockItemFromRow(const QSqlQuery& query, const TStockItemColumns& at) {
-    if (at.IsNull(query, siId))
-        return nullptr;
-    return std::make_unique<TStockItem>(
-        at.Int(query, siId), at.Int(query, siStockItemRef), at.Int(query, siBatchId), at.Int(query, siOperationRef),
-        at.Int(query, siTTTRef), at.Text(query, siTTTName), at.DateTime(query, siExpirationDate),
-        at.Int(query, siDeliveryNoteRef), at.Int(query, siPrescriptionRef), at.Float(query, siQuantity),
-        at.DateTime(query, siStockDate), at.DateTime(query, siCreationDate));
-}
 
 // The four quantities of a hand-over group, from its three sums. Each line has the multiplier -1 (handed
 // over), +1 (taken back) or 0 (redeemed on the other institution's prescriptions), so the sum of
@@ -337,33 +277,51 @@ void TDataAccess::FillStockItemListForPrescription(int32_t prescriptionId, TStoc
                    &list);
 }
 
+std::unique_ptr<TListReader> TDataAccess::OpenStockItems(const TSqlStatement& statement, TStockItemList& into) {
+    auto at = std::make_shared<std::optional<TStockItemColumns>>();
+    return std::make_unique<TListReader>(Run(statement), into, [&into, at](const QSqlQuery& query) {
+        if (!*at)
+            at->emplace(query, StockItemColumnNames);
+        std::unique_ptr<TStockItem> item = StockItemFromRow(query, **at);
+        if (item)
+            into.Add(std::move(item));
+    });
+}
+
 std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForView(int32_t tttRef) {
+    TTraceScope trace(TraceClass, "GetStockItemListForView", {tttRef});
+    auto list = std::make_unique<TStockItemList>();
+    OpenStockItemListForView(tttRef, *list)->ReadAll();
+    trace.Result(list);
+    return list;
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenStockItemListForView(int32_t tttRef, TStockItemList& into) {
+    TTraceScope trace(TraceClass, "OpenStockItemListForView", {tttRef, TLogArg(&into)});
+    // The sums are kept per group in StockItemGroup (see the schema), newest group last; the TTT join leaves out
+    // lines of a medicine that is not in the catalogue.
     TSqlStatement statement(QStringLiteral("select\n"
-                                           "  max(StockItem.Id) as Id,\n"
-                                           "  min(StockItem.StockItemRef) as StockItemRef,\n"
-                                           "  min(StockItem.BatchId) as BatchId,\n"
-                                           "  StockItem.OperationRef,\n"
-                                           "  StockItem.TTTRef,\n"
-                                           "  max(TTT.QAV_NEV) AS TTTName,\n"
-                                           "  StockItem.ExpirationDate,\n"
-                                           "  sum(StockItem.Quantity) as Quantity,\n"
-                                           "  StockItem.DeliveryNoteRef,\n"
-                                           "  min(StockItem.PrescriptionRef) as PrescriptionRef,\n"
-                                           "  max(StockItem.StockDate) as StockDate,\n"
-                                           "  max(StockItem.CreationDate) as CreationDate\n"
-                                           "from StockItem\n"
-                                           "  join TTT on TTT.ID = StockItem.TTTRef\n"
-                                           "where not StockItem.OperationRef in (%1)")
-                                .arg(CancellingOperations()));
+                                           "  StockItemGroup.Id,\n"
+                                           "  StockItemGroup.StockItemRef,\n"
+                                           "  StockItemGroup.BatchId,\n"
+                                           "  StockItemGroup.OperationRef,\n"
+                                           "  StockItemGroup.TTTRef,\n"
+                                           "  TTT.QAV_NEV AS TTTName,\n"
+                                           "  StockItemGroup.ExpirationDate,\n"
+                                           "  StockItemGroup.Quantity,\n"
+                                           "  StockItemGroup.DeliveryNoteRef,\n"
+                                           "  StockItemGroup.PrescriptionRef,\n"
+                                           "  StockItemGroup.StockDate,\n"
+                                           "  StockItemGroup.CreationDate\n"
+                                           "from StockItemGroup\n"
+                                           "  join TTT on TTT.ID = StockItemGroup.TTTRef"));
     if (tttRef > 0)
-        statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef ")).Bind(QStringLiteral(":TTTRef"), tttRef);
-    statement.Append(QStringLiteral("\n"
-                                    "group by\n"
-                                    "  StockItem.OperationRef,\n"
-                                    "  StockItem.DeliveryNoteRef,\n"
-                                    "  StockItem.TTTRef,\n"
-                                    "  StockItem.ExpirationDate"));
-    return ReadStockItems("GetStockItemListForView", {tttRef}, statement, nullptr);
+        statement.Append(QStringLiteral("\nwhere StockItemGroup.TTTRef = :TTTRef"))
+            .Bind(QStringLiteral(":TTTRef"), tttRef);
+    statement.Append(QStringLiteral("\norder by StockItemGroup.CreationDate, StockItemGroup.OperationRef,\n"
+                                    "  StockItemGroup.DeliveryNoteRef, StockItemGroup.TTTRef, "
+                                    "StockItemGroup.ExpirationDate"));
+    return OpenStockItems(statement, into);
 }
 
 void TDataAccess::AddExpirationFilter(TSqlStatement& statement, int32_t expirationFilter) {
@@ -393,20 +351,34 @@ TDateTime TDataAccess::ExpirationWarningDate() const {
 
 std::unique_ptr<TStockItemList> TDataAccess::GetActualStockListForView(int32_t tttRef, bool onlyPositive,
                                                                        TDateTime stockDate, int32_t expirationFilter) {
+    TTraceScope trace(TraceClass, "GetActualStockListForView", {tttRef, onlyPositive, stockDate, expirationFilter});
+    auto list = std::make_unique<TStockItemList>();
+    OpenActualStockListForView(tttRef, onlyPositive, stockDate, expirationFilter, *list)->ReadAll();
+    trace.Result(list);
+    return list;
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                     TDateTime stockDate, int32_t expirationFilter,
+                                                                     TStockItemList& into) {
+    TTraceScope trace(TraceClass, "OpenActualStockListForView",
+                      {tttRef, onlyPositive, stockDate, expirationFilter, TLogArg(&into)});
+    // A row is a medicine and expiry day: the keys, operation and creation moment of single lines mean nothing for
+    // it and stay empty, so the index in expiry order answers the statement without reading the lines.
     TSqlStatement statement(
         QStringLiteral("select\n"
                        "  max(StockItem.Id) as Id,\n"
-                       "  min(StockItem.StockItemRef) as StockItemRef,\n"
-                       "  min(StockItem.BatchId) as BatchId,\n"
-                       "  min(StockItem.OperationRef) as OperationRef,\n"
-                       "  min(StockItem.DeliveryNoteRef) as DeliveryNoteRef,\n"
-                       "  min(StockItem.PrescriptionRef) as PrescriptionRef,\n"
+                       "  null as StockItemRef,\n"
+                       "  null as BatchId,\n"
+                       "  null as OperationRef,\n"
+                       "  null as DeliveryNoteRef,\n"
+                       "  null as PrescriptionRef,\n"
                        "  StockItem.TTTRef,\n"
                        "  max(TTT.QAV_NEV) AS TTTName,\n"
                        "  StockItem.ExpirationDate,\n"
                        "  %1 as Quantity,\n"
                        "  max(StockItem.StockDate) as StockDate,\n"
-                       "  max(StockItem.CreationDate) as CreationDate\n"
+                       "  null as CreationDate\n"
                        "from StockItem\n"
                        "  join TTT on TTT.ID = StockItem.TTTRef\n"
                        "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
@@ -418,12 +390,12 @@ std::unique_ptr<TStockItemList> TDataAccess::GetActualStockListForView(int32_t t
     AddExpirationFilter(statement, expirationFilter);
     statement.Append(QStringLiteral("\n"
                                     "group by\n"
-                                    "  StockItem.TTTRef,\n"
-                                    "  StockItem.ExpirationDate"));
+                                    "  StockItem.ExpirationDate,\n"
+                                    "  StockItem.TTTRef"));
     if (onlyPositive)
         statement.Append(QStringLiteral("\nhaving %1 > 0").arg(QLatin1String(StockLevel)));
-    return ReadStockItems("GetActualStockListForView", {tttRef, onlyPositive, stockDate, expirationFilter}, statement,
-                          nullptr);
+    statement.Append(QStringLiteral("\norder by StockItem.ExpirationDate, StockItem.TTTRef"));
+    return OpenStockItems(statement, into);
 }
 
 std::unique_ptr<TStockQuantityItemList>

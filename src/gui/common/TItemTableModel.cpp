@@ -32,6 +32,7 @@ void TItemTableModel::SetRowBold(TItemFlag bold) {
 
 void TItemTableModel::SetList(const TBaseBusinessList* list) {
     m_list = list;
+    m_fetchMore = nullptr;
     Refresh();
 }
 
@@ -41,6 +42,42 @@ void TItemTableModel::Refresh() {
     std::iota(m_order.begin(), m_order.end(), 0);
     ApplySort();
     endResetModel();
+}
+
+void TItemTableModel::SetFetchMore(std::function<bool()> fetchMore) {
+    m_fetchMore = std::move(fetchMore);
+}
+
+void TItemTableModel::ShowAppended() {
+    const int shown = static_cast<int>(m_order.size());
+    const int count = m_list != nullptr ? m_list->Count() : 0;
+    if (count <= shown)
+        return;
+    beginInsertRows(QModelIndex(), shown, count - 1);
+    m_order.resize(static_cast<size_t>(count));
+    std::iota(m_order.begin() + shown, m_order.end(), shown);
+    endInsertRows();
+}
+
+bool TItemTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && static_cast<bool>(m_fetchMore);
+}
+
+void TItemTableModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !m_fetchMore)
+        return;
+    bool more = false;
+    try {
+        more = m_fetchMore();
+    } catch (...) {
+        // What was read before the failure is shown; no further reading.
+        m_fetchMore = nullptr;
+        ShowAppended();
+        throw;
+    }
+    if (!more)
+        m_fetchMore = nullptr;
+    ShowAppended();
 }
 
 TBaseBusinessItem* TItemTableModel::ItemAt(int row) const {

@@ -44,11 +44,18 @@ public:
     void SetRowColor(TItemColor color);
     void SetRowBold(TItemFlag bold);
 
-    // Shows the items of the list in their list order. The list is not owned: it must outlive its showing
-    // (a window keeps the list it loaded and calls SetList again after reloading it). Null shows nothing.
+    // Shows the items of the list in their list order, as a whole list (see SetFetchMore). The list is not owned:
+    // it must outlive its showing (a window keeps the list it loaded and calls SetList again after reloading it).
+    // Null shows nothing.
     void SetList(const TBaseBusinessList* list);
     // Shows the list again after its items changed in place or it was sorted; keeps the column sort if any.
     void Refresh();
+    // For a list read a portion at a time: fetchMore reads more items onto the end of the list and returns
+    // whether more remain; the view calls it when it is scrolled to the last row. Null: the list is whole. The
+    // rows read later come after the rows shown, so it is for lists the window sorts itself (not by sort()).
+    void SetFetchMore(std::function<bool()> fetchMore);
+    // Shows the items the list gained at its end since it was last shown, after the rows shown so far.
+    void ShowAppended();
 
     // The item shown in a row; null outside the rows.
     TBaseBusinessItem* ItemAt(int row) const;
@@ -65,6 +72,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Stable: rows that compare equal keep their list order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // The look every list window shares: whole-row single selection, alternating row colours, sorting by a
     // click on a column header, no row numbers, the last column filling the width, the columns' widths.
@@ -77,6 +86,7 @@ private:
     TItemColor m_rowColor;
     TItemFlag m_rowBold;
     const TBaseBusinessList* m_list = nullptr;
+    std::function<bool()> m_fetchMore;
     std::vector<int> m_order;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -86,10 +86,12 @@ TfraPrescriptionList::~TfraPrescriptionList() = default;
 
 void TfraPrescriptionList::LoadMainItemList() {
     TTraceScope trace(TraceClass, "LoadMainItemList");
-    Model()->SetList(nullptr);
-    m_list = TAppContext::DataAccess().GetPrescriptionListForView(
-        MedicineFilter(m_ui->cbMedicineList), m_ui->edSearchPrescriptionId->text(), m_ui->edSearchIdNumber->text());
-    ShowList(m_list.get());
+    ClearList();
+    m_list = std::make_unique<TPrescriptionList>();
+    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenPrescriptionListForView(
+        MedicineFilter(m_ui->cbMedicineList), m_ui->edSearchPrescriptionId->text(), m_ui->edSearchIdNumber->text(),
+        *m_list);
+    ShowList(m_list.get(), std::move(reader));
     ShowSortMark(false);
 }
 
@@ -123,6 +125,7 @@ void TfraPrescriptionList::ExcelExport() {
         return;
     TSpreadsheetExport::Export(
         this, QString::fromUtf8(TPrescriptionSheet::SheetName), TPrescriptionSheet::Headers(), [this] {
+            ReadWholeList();
             return TPrescriptionSheet::Rows(*m_list, TMedicineService::GetMedicineList(TAppContext::DataAccess()));
         });
 }

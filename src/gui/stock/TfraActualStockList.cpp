@@ -105,15 +105,16 @@ void TfraActualStockList::SetExpirationFilter(int32_t filter) {
 
 void TfraActualStockList::LoadMainItemList() {
     TTraceScope trace(TraceClass, "LoadMainItemList");
-    Model()->SetList(nullptr);
-    m_list = TAppContext::DataAccess().GetActualStockListForView(MedicineFilter(m_ui->cbMedicineList), true,
-                                                                 TAppContext::Clock().Today(),
-                                                                 m_ui->cbExpirationOptions->currentIndex());
+    ClearList();
+    m_list = std::make_unique<TStockItemList>();
+    // The rows come in order of expiry, the order the page starts in.
+    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenActualStockListForView(
+        MedicineFilter(m_ui->cbMedicineList), true, TAppContext::Clock().Today(),
+        m_ui->cbExpirationOptions->currentIndex(), *m_list);
     TSortHelper::SetSortProperty(m_sortProperty, QStringLiteral("ExpirationDate"));
-    m_list->Sort(m_sortProperty);
     // The chart is redrawn for the new first row even when it shows the same medicine: its stock changed.
     m_chartMedicine = 0;
-    ShowList(m_list.get());
+    ShowList(m_list.get(), std::move(reader));
     ShowSortMark(true);
     UpdateChart();
 }
@@ -159,6 +160,7 @@ void TfraActualStockList::ExcelExport() {
         return;
     TSpreadsheetExport::Export(
         this, QString::fromUtf8(TActualStockSheet::SheetName), TActualStockSheet::Headers(), [this] {
+            ReadWholeList();
             return TActualStockSheet::Rows(*m_list, TMedicineService::GetMedicineList(TAppContext::DataAccess()),
                                            TAppContext::KalvoSettingsService().GetSettings(),
                                            TAppContext::Clock().Today());

@@ -92,16 +92,20 @@ TfraDeliveryNoteList::~TfraDeliveryNoteList() = default;
 
 void TfraDeliveryNoteList::LoadMainItemList() {
     TTraceScope trace(TraceClass, "LoadMainItemList");
-    Model()->SetList(nullptr);
+    ClearList();
     m_faces.clear();
-    m_list = TAppContext::DataAccess().GetDeliveryNoteListForView(m_ui->edSearchCompanyName->text(),
-                                                                  m_ui->edSearchDeliveryNoteNumber->text());
-    for (int i = 0; i < m_list->Count(); ++i) {
+    m_list = std::make_unique<TDeliveryNoteList>();
+    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenDeliveryNoteListForView(
+        m_ui->edSearchCompanyName->text(), m_ui->edSearchDeliveryNoteNumber->text(), *m_list);
+    ShowList(m_list.get(), std::move(reader));
+    ShowSortMark(false);
+}
+
+void TfraDeliveryNoteList::ItemsRead(int from) {
+    for (int i = from; i < m_list->Count(); ++i) {
         TDeliveryNote* note = m_list->GetItem(i);
         m_faces.insert(note, TNoteFace{note->RelatedOperationType(), note->PartnerName()});
     }
-    ShowList(m_list.get());
-    ShowSortMark(false);
 }
 
 bool TfraDeliveryNoteList::SortList(const TSortProperty& sortProperty) {

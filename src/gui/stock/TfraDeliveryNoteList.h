@@ -26,6 +26,8 @@ public:
 
 protected:
     bool SortList(const TSortProperty& sortProperty) override;
+    // The partner and related operation of each note read, worked out once.
+    void ItemsRead(int from) override;
 
 private:
     // What the columns and rules read from a note's lines, taken once per load: finding it re-sorts the lines.

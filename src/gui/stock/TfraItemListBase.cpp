@@ -140,8 +140,14 @@ void TfraItemListBase::SetupList(QTableView* view, const QList<TItemTableModel::
     connect(view, &QTableView::doubleClicked, this, &TfraItemListBase::lvMainDblClick);
 }
 
-void TfraItemListBase::ShowList(const TBaseBusinessList* list) {
+void TfraItemListBase::ShowList(const TBaseBusinessList* list, std::unique_ptr<TListReader> reader) {
+    m_reader = std::move(reader);
+    if (m_reader)
+        m_reader->ReadMore();
     m_model->SetList(list);
+    if (m_reader && !m_reader->AtEnd())
+        m_model->SetFetchMore([this] { return ReadNextPortion(); });
+    ItemsRead(0);
     if (m_model->rowCount() > 0) {
         m_lvMain->selectionModel()->setCurrentIndex(m_model->index(0, 0),
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -150,6 +156,37 @@ void TfraItemListBase::ShowList(const TBaseBusinessList* list) {
     m_lvMain->viewport()->update();
     UpdateCtrls();
 }
+
+void TfraItemListBase::ClearList() {
+    m_model->SetList(nullptr);
+    m_reader.reset();
+}
+
+bool TfraItemListBase::ReadNextPortion() {
+    const int from = m_model->rowCount();
+    const bool more = m_reader && m_reader->ReadMore();
+    ItemsRead(from);
+    return more;
+}
+
+void TfraItemListBase::ReadWholeList() {
+    if (!m_reader || m_reader->AtEnd())
+        return;
+    THourglass hourglass;
+    const int from = m_model->rowCount();
+    m_model->SetFetchMore(nullptr);
+    try {
+        m_reader->ReadAll();
+    } catch (...) {
+        ItemsRead(from);
+        m_model->ShowAppended();
+        throw;
+    }
+    ItemsRead(from);
+    m_model->ShowAppended();
+}
+
+void TfraItemListBase::ItemsRead(int /*from*/) {}
 
 TBaseBusinessItem* TfraItemListBase::SelectedItem() const {
     if (m_lvMain == nullptr)
@@ -193,6 +230,7 @@ void TfraItemListBase::lvMainColumnClick(int column) {
     if (column < 0 || column >= m_sortKeys.size())
         return;
     TTraceScope trace(TraceClass, "lvMainColumnClick", {column});
+    ReadWholeList();
     const TBaseBusinessItem* selected = SelectedItem();
     TSortHelper::ChangeSortProperty(m_sortProperty, m_sortKeys.at(column));
     bool sorted = false;

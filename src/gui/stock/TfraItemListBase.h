@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/business/TSortProperty.h"
+#include "core/persistence/TListReader.h"
 #include "gui/common/TItemTableModel.h"
 
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -64,8 +66,16 @@ protected:
     // it is enabled (null: none). Selection changes run UpdateCtrls; column clicks sort.
     void SetupList(QTableView* view, const QList<TItemTableModel::TColumn>& columns, const QStringList& sortKeys,
                    QAction* doubleClick);
-    // Shows a freshly loaded list: the first row selected (none when empty), then UpdateCtrls.
-    void ShowList(const TBaseBusinessList* list);
+    // Shows a freshly loaded list: the first row selected (none when empty), then UpdateCtrls. With a reader the
+    // list is read a portion at a time: the first portion now, the next whenever the view is scrolled to its end,
+    // the rest before the list is sorted (ReadWholeList).
+    void ShowList(const TBaseBusinessList* list, std::unique_ptr<TListReader> reader = nullptr);
+    // Forgets the shown list and its reader, before the list is freed for a reload.
+    void ClearList();
+    // Reads the rest of a list read a portion at a time (with the hourglass); for sorting and exporting.
+    void ReadWholeList();
+    // Items were read onto the end of the list, from the given index on; nothing in the base.
+    virtual void ItemsRead(int from);
     // The item of the selected row; null when none.
     TBaseBusinessItem* SelectedItem() const;
     // Sorts the loaded list by the property and returns whether its order now follows it; the base sorts
@@ -89,6 +99,10 @@ private:
     void lvMainDblClick(const QModelIndex& index);
     void SelectItem(const TBaseBusinessItem* item);
 
+    // Reads the next portion into the list and shows it; whether more remain.
+    bool ReadNextPortion();
+
+    std::unique_ptr<TListReader> m_reader;
     bool m_needsRefresh = true;
     TDataChangedEvent m_onDataChanged;
     QString m_headerTitle;

@@ -90,11 +90,13 @@ TfraStockItemList::~TfraStockItemList() = default;
 
 void TfraStockItemList::LoadMainItemList() {
     TTraceScope trace(TraceClass, "LoadMainItemList");
-    Model()->SetList(nullptr);
-    m_list = TAppContext::DataAccess().GetStockItemListForView(MedicineFilter(m_ui->cbMedicineList));
+    ClearList();
+    m_list = std::make_unique<TStockItemList>();
+    // The rows come newest group last, the order the page starts in.
+    std::unique_ptr<TListReader> reader =
+        TAppContext::DataAccess().OpenStockItemListForView(MedicineFilter(m_ui->cbMedicineList), *m_list);
     TSortHelper::SetSortProperty(m_sortProperty, QStringLiteral("CreationDate"));
-    m_list->Sort(m_sortProperty);
-    ShowList(m_list.get());
+    ShowList(m_list.get(), std::move(reader));
     ShowSortMark(true);
 }
 

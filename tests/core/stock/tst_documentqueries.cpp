@@ -1,6 +1,7 @@
 #include "TStockFixture.h"
 #include "TTestDatabase.h"
 #include "core/masterdata/TPatient.h"
+#include "core/persistence/TListReader.h"
 #include "core/prescriptions/TPrescriptionList.h"
 #include "core/services/TAppContext.h"
 #include "core/stock/TDeliveryNoteList.h"
@@ -389,17 +390,18 @@ private slots:
         QCOMPARE(da.GetPrescription(1)->JurnalNumber, QStringLiteral("J-12"));
     }
 
-    // Listed once per medicine among the lines of prescription operations, each time with all its lines;
-    // a prescription with only a cancellation line, or without a patient row, is not listed.
+    // Listed once per medicine among the lines of prescription operations, each entry with that medicine's lines,
+    // so each row names its own medicine; a prescription with only a cancellation line, or without a patient row,
+    // is not listed.
     void prescriptionListForView_data() {
         QTest::addColumn<int>("medicine"); // 0 all, 1 Alfa, 2 Béta
         QTest::addColumn<QString>("idFilter");
         QTest::addColumn<QString>("patientFilter");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("all") << 0 << QString() << QString() << QStringList{"RX1", "RX1", "RX2"};
-        QTest::newRow("one medicine") << 2 << QString() << QString() << QStringList{"RX1"};
-        QTest::newRow("identifier part") << 0 << "X2" << QString() << QStringList{"RX2"};
-        QTest::newRow("patient part") << 0 << QString() << "2222" << QStringList{"RX2"};
+        QTest::newRow("all") << 0 << QString() << QString() << QStringList{"RX1 1", "RX1 2", "RX2 1"};
+        QTest::newRow("one medicine") << 2 << QString() << QString() << QStringList{"RX1 2"};
+        QTest::newRow("identifier part") << 0 << "X2" << QString() << QStringList{"RX2 1"};
+        QTest::newRow("patient part") << 0 << QString() << "2222" << QStringList{"RX2 1"};
         QTest::newRow("percent is literal") << 0 << "%" << QString() << QStringList{};
     }
     void prescriptionListForView() {
@@ -432,13 +434,74 @@ private slots:
         QStringList found;
         for (int i = 0; i < list->Count(); ++i) {
             const TPrescription* item = list->GetItem(i);
-            found << item->PrescriptionId;
-            QCOMPARE(item->StockItems.Count(), item->PrescriptionId == QLatin1String("RX1") ? 2 : 1);
+            found << QStringLiteral("%1 %2").arg(item->PrescriptionId).arg(item->FirstTTTRef() == m_alfa ? 1 : 2);
+            QCOMPARE(item->StockItems.Count(), 1);
             QCOMPARE(item->PatientName, item->PrescriptionId == QLatin1String("RX1") ? QStringLiteral("Kiss Éva")
                                                                                      : QStringLiteral("Nagy Ádám"));
         }
         found.sort();
         QCOMPARE(found, expected);
+    }
+
+    // The stock window reads its lists a portion at a time: read so, a list is the list read whole, and a portion
+    // never cuts a prescription's or a note's lines in two.
+    void listsReadInPortions() {
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        AddMedicines(da);
+        AddPatient(da, QStringLiteral("111111110"), QStringLiteral("Kiss Éva"));
+        const std::initializer_list<QList<int32_t>> prescribed = {{m_alfa, m_beta, m_alfa}, {m_beta}, {m_alfa}};
+        int number = 0;
+        for (const QList<int32_t>& medicines : prescribed) {
+            TPrescription prescription;
+            FillPrescription(prescription, QStringLiteral("RX%1").arg(++number), QStringLiteral("111111110"));
+            for (const int32_t medicine : medicines)
+                AddLine(prescription.StockItems, TOperationTypes::Prescription, medicine, 1);
+            da.PutPrescription(prescription);
+            TDeliveryNote note = Note(QStringLiteral("SZ-%1").arg(number), QStringLiteral("A"), QStringLiteral("B"));
+            for (const int32_t medicine : medicines)
+                AddLine(note.StockItems, TOperationTypes::DeliveryNoteReceipt, medicine, 2);
+            da.PutDeliveryNote(note);
+        }
+        const auto describePrescriptions = [](const TPrescriptionList& list) {
+            QStringList entries;
+            for (int i = 0; i < list.Count(); ++i) {
+                const TPrescription* entry = list.GetItem(i);
+                entries << QStringLiteral("%1/%2/%3")
+                               .arg(entry->PrescriptionId)
+                               .arg(entry->FirstTTTRef())
+                               .arg(entry->StockItems.Count());
+            }
+            return entries.join(QLatin1Char(' '));
+        };
+        const auto describeNotes = [](const TDeliveryNoteList& list) {
+            QStringList notes;
+            for (int i = 0; i < list.Count(); ++i)
+                notes << QStringLiteral("%1/%2")
+                             .arg(list.GetItem(i)->DeliveryNoteNumber)
+                             .arg(list.GetItem(i)->StockItems.Count());
+            return notes.join(QLatin1Char(' '));
+        };
+
+        TPrescriptionList prescriptions;
+        const std::unique_ptr<TListReader> prescriptionReader =
+            da.OpenPrescriptionListForView(0, QString(), QString(), prescriptions);
+        int portions = 1;
+        while (prescriptionReader->ReadMore(1))
+            ++portions;
+        QCOMPARE(describePrescriptions(prescriptions),
+                 QStringLiteral("RX1/%1/2 RX1/%2/1 RX2/%2/1 RX3/%1/1").arg(m_alfa).arg(m_beta));
+        QCOMPARE(describePrescriptions(prescriptions),
+                 describePrescriptions(*da.GetPrescriptionListForView(0, QString(), QString())));
+        QVERIFY(portions >= 3);
+
+        TDeliveryNoteList notes;
+        const std::unique_ptr<TListReader> noteReader = da.OpenDeliveryNoteListForView(QString(), QString(), notes);
+        QVERIFY(noteReader->ReadMore(1));
+        QCOMPARE(describeNotes(notes), QStringLiteral("SZ-1/3"));
+        noteReader->ReadAll();
+        QVERIFY(noteReader->AtEnd());
+        QCOMPARE(describeNotes(notes), QStringLiteral("SZ-1/3 SZ-2/1 SZ-3/1"));
     }
 };
 

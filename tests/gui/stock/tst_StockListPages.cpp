@@ -4,12 +4,14 @@
 #include "TXlsxContent.h"
 #include "core/business/TSortHelper.h"
 #include "core/persistence/TDataAccess.h"
+#include "core/persistence/TListReader.h"
 #include "gui/stock/TStockLevelChart.h"
 #include "gui/stock/TfraActualStockList.h"
 #include "gui/stock/TfraDeliveryNoteList.h"
 #include "gui/stock/TfraStockItemList.h"
 #include "gui/stock/TfraStockListOfOtherInstituteItems.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -233,6 +235,38 @@ private slots:
         QCOMPARE(quantities.last(), QStringLiteral("50"));
         QCOMPARE(page.Frame->SortProperty().PropertyName, QStringLiteral("Quantity"));
         QVERIFY(!page.Frame->SortProperty().Descending);
+    }
+
+    // A long list shows its first portion at once and reads on as it is scrolled to the end; a column click reads
+    // the rest first, so the whole list is sorted; a reload starts again from the first portion.
+    void stockLinesReadInPortions() {
+        TDemoDatabase db;
+        // 1,500 opening-stock lines of one medicine, each its own group (expiry day), written after the demo.
+        StockFixture::Scalar(
+            TAppContext::DataAccess(),
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500)\n"
+                           "insert into StockItem (StockItemRef, BatchId, OperationRef, TTTRef, ExpirationDate,\n"
+                           "  Quantity, StockDate, CreationDate)\n"
+                           "select 0, 0, 1, (select min(ID) from TTT),\n"
+                           "  strftime('%Y-%m-%dT00:00:00.000', '2030-01-01', '+' || i || ' days'), i,\n"
+                           "  '2099-01-01T00:00:00.000', '2099-01-01T00:00:00.000' from n"));
+        const int total = StockFixture::Count(TAppContext::DataAccess(), QStringLiteral("StockItemGroup"));
+        QVERIFY(total > 1500);
+        TShownPage<TfraStockItemList> page;
+        QTableView* view = List(page.Frame);
+        QCOMPARE(view->model()->rowCount(), TListReader::PortionSize);
+        QVERIFY(view->model()->canFetchMore(QModelIndex()));
+        view->scrollToBottom();
+        QApplication::processEvents();
+        QCOMPARE(view->model()->rowCount(), total);
+        QVERIFY(!view->model()->canFetchMore(QModelIndex()));
+
+        QTest::mouseClick(Button(page.Frame, "bbSearch"), Qt::LeftButton);
+        QCOMPARE(view->model()->rowCount(), TListReader::PortionSize);
+        ClickHeader(view, 3);
+        QCOMPARE(view->model()->rowCount(), total);
+        ClickHeader(view, 3);
+        QCOMPARE(CellData(view, 0, 3, Qt::DisplayRole).toString(), QStringLiteral("1500"));
     }
 
     // ---- Page 1: delivery notes ----
