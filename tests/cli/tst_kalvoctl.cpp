@@ -1,3 +1,4 @@
+#include "TKalvoctlDataFolder.h"
 #include "core/base/TPasswordHash.h"
 
 #include <QDir>
@@ -14,31 +15,15 @@ class tst_KalvoCtl : public QObject {
 
     QTemporaryDir m_dir;
 
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
+    using Result = TKalvoctlResult;
 
     Result Run(const QStringList& arguments, const QString& password = QString(), const QByteArray& input = {},
                const QString& newPassword = QString()) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("KALVO_PASSWORD"));
-        env.remove(QStringLiteral("KALVO_NEW_PASSWORD"));
-        if (!password.isNull())
-            env.insert(QStringLiteral("KALVO_PASSWORD"), password);
-        if (!newPassword.isNull())
-            env.insert(QStringLiteral("KALVO_NEW_PASSWORD"), newPassword);
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(KALVOCTL_PATH), arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            qFatal("kalvoctl did not finish");
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        // A null password or new password leaves its variable unset.
+        return RunKalvoctl(
+            QStringLiteral(KALVOCTL_PATH), arguments,
+            {{QStringLiteral("KALVO_PASSWORD"), password}, {QStringLiteral("KALVO_NEW_PASSWORD"), newPassword}},
+            m_dir.path(), input);
     }
 
     QString WriteIni(const QByteArray& content) {

@@ -1,4 +1,5 @@
-#include "core/base/TPasswordHash.h"
+#include "TKalvoctlDataFolder.h"
+#include "core/business/TUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,27 +17,13 @@ class tst_kalvoctl_reindex : public QObject {
     QString m_ini;
     QString m_db;
 
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
+    using Result = TKalvoctlResult;
 
     Result Run(const QStringList& arguments, const QString& password, const QString& newPassword = QString()) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALVO_PASSWORD"), password);
-        env.remove(QStringLiteral("KALVO_NEW_PASSWORD"));
-        if (!newPassword.isNull())
-            env.insert(QStringLiteral("KALVO_NEW_PASSWORD"), newPassword);
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(KALVOCTL_PATH), arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            qFatal("kalvoctl did not finish");
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return RunKalvoctl(
+            QStringLiteral(KALVOCTL_PATH), arguments,
+            {{QStringLiteral("KALVO_PASSWORD"), password}, {QStringLiteral("KALVO_NEW_PASSWORD"), newPassword}},
+            m_dir.path());
     }
 
     Result Reindex(const QString& user, const QString& password) {
@@ -80,13 +67,8 @@ private slots:
             db.setDatabaseName(m_db);
             QVERIFY(db.open());
             QSqlQuery insert(db);
-            insert.prepare(QStringLiteral(
-                "insert into Users (Name, LoginName, PasswordHash, PasswordExpired, Created, LastLoginDate, "
-                "IsClosedLogin, Rights, LastModifier, LastModified, IsDeleted) values ('Raktáros', 'Raktar', :Hash, "
-                "'2999-12-31T00:00:00.000', '2026-01-01T00:00:00.000', '1899-12-30T00:00:00.000', 0, 8, 0, "
-                "'2026-01-01T00:00:00.000', 0)"));
-            insert.bindValue(QStringLiteral(":Hash"), TPasswordHash::HashForStorage(QStringLiteral("Raktar1")));
-            QVERIFY(insert.exec());
+            QVERIFY(InsertTestUser(insert, QStringLiteral("Raktáros"), QStringLiteral("Raktar"),
+                                   QStringLiteral("Raktar1"), RightStockHandling));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("setup"));
     }

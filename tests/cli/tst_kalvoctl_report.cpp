@@ -1,6 +1,6 @@
+#include "TKalvoctlDataFolder.h"
 #include "TReportTestData.h"
 #include "TTestDatabase.h"
-#include "core/base/TPasswordHash.h"
 #include "core/business/TUser.h"
 #include "core/persistence/TDataAccess.h"
 
@@ -21,26 +21,14 @@ class tst_kalvoctl_report : public QObject {
     // The previous month, which the report window preselects: kalvoctl works with the real date.
     QDate m_month;
 
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
+    using Result = TKalvoctlResult;
 
     Result Run(const QStringList& arguments, const QString& user = QStringLiteral("Admin"),
                const QString& password = QStringLiteral("Jelentes1")) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALVO_PASSWORD"), password);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KALVOCTL_PATH),
-                      QStringList{QStringLiteral("--ini"), m_db->IniFileName(), QStringLiteral("--user"), user} +
-                          arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            qFatal("kalvoctl did not finish");
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return RunKalvoctl(QStringLiteral(KALVOCTL_PATH),
+                           QStringList{QStringLiteral("--ini"), m_db->IniFileName(), QStringLiteral("--user"), user} +
+                               arguments,
+                           {{QStringLiteral("KALVO_PASSWORD"), password}});
     }
 
     Result Report(const QString& operation, const QString& month = QString()) {
@@ -56,15 +44,7 @@ class tst_kalvoctl_report : public QObject {
 
     void AddUser(const QString& login, int32_t rights) {
         QSqlQuery insert = m_db->DataAccess().CreateQuery();
-        insert.prepare(QStringLiteral(
-            "insert into Users (Name, LoginName, PasswordHash, PasswordExpired, Created, LastLoginDate, "
-            "IsClosedLogin, Rights, LastModifier, LastModified, IsDeleted) values (:Login, :Login, :Hash, "
-            "'2999-12-31T00:00:00.000', '2026-01-01T00:00:00.000', '1899-12-30T00:00:00.000', 0, :Rights, 0, "
-            "'2026-01-01T00:00:00.000', 0)"));
-        insert.bindValue(QStringLiteral(":Login"), login);
-        insert.bindValue(QStringLiteral(":Hash"), TPasswordHash::HashForStorage(QStringLiteral("Jelentes1")));
-        insert.bindValue(QStringLiteral(":Rights"), rights);
-        QVERIFY(insert.exec());
+        QVERIFY(InsertTestUser(insert, login, login, QStringLiteral("Jelentes1"), rights));
     }
 
 private slots:

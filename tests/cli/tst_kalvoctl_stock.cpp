@@ -1,11 +1,8 @@
-#include "core/base/TPasswordHash.h"
+#include "TKalvoctlDataFolder.h"
+#include "core/business/TUser.h"
 
 #include <QDate>
-#include <QFile>
-#include <QProcess>
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 // kalvoctl stock, run as the real binary over a data folder made by init. The program counts "today" by the
@@ -13,35 +10,11 @@
 class tst_kalvoctl_stock : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_ini;
+    TKalvoctlDataFolder m_folder{QStringLiteral(KALVOCTL_PATH)};
     const QDate m_today = QDate::currentDate();
 
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
+    using Result = TKalvoctlResult;
 
-    Result Run(const QStringList& arguments, const QString& user = QStringLiteral("Admin"),
-               const QString& password = QStringLiteral("Első1")) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALVO_PASSWORD"), password);
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        QStringList all{QStringLiteral("--ini"), m_ini};
-        if (!user.isEmpty())
-            all << QStringLiteral("--user") << user;
-        process.start(QStringLiteral(KALVOCTL_PATH), all + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            qFatal("kalvoctl did not finish");
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    static QString Stored(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-ddT00:00:00.000")); }
     QString Day(int offset) const { return m_today.addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); }
 
     static QString Row(int tttRef, const QString& name, const QString& expiry, const QString& quantity,
@@ -53,57 +26,25 @@ class tst_kalvoctl_stock : public QObject {
 
 private slots:
     void initTestCase() {
-        m_ini = m_dir.filePath(QStringLiteral("Kalvo.ini"));
-        QFile file(m_ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Application]\nData=" + m_dir.filePath(QStringLiteral("Data")).toUtf8() + "\n");
-        file.close();
-        QCOMPARE(Run({QStringLiteral("init")}, QString()).exitCode, 0);
-
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-        db.setDatabaseName(m_dir.filePath(QStringLiteral("Data/Kalvo.db")));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("update Users set PasswordExpired = '2999-12-31T00:00:00.000'")));
-        // A user without the stock handling right (patients only).
-        QVERIFY(q.prepare(QStringLiteral(
-            "insert into Users (Name, LoginName, PasswordHash, PasswordExpired, Created, LastLoginDate, IsClosedLogin, "
-            "Rights, LastModifier, LastModified, IsDeleted) values ('Páciens', 'Paciens', :Hash, "
-            "'2999-12-31T00:00:00.000', '2026-01-01T00:00:00.000', '1899-12-30T00:00:00.000', 0, 2, 0, "
-            "'2026-01-01T00:00:00.000', 0)")));
-        q.bindValue(QStringLiteral(":Hash"), TPasswordHash::HashForStorage(QStringLiteral("Paciens1")));
-        QVERIFY(q.exec());
-        QVERIFY(q.exec(QStringLiteral("insert into TTT (QAV_TTT, QAV_KEZD, QAV_VEGE, QAV_NEV) values "
-                                      "('100', '20000101', '29991231', 'Ágyas\tkenőcs'), "
-                                      "('200', '20000101', '29991231', 'Béta tabletta')")));
-        // (medicine, operation, quantity, expiry, stock day) relative to today.
-        const struct {
-            int tttRef, operation;
-            double quantity;
-            int expiry, stockDay;
-        } lines[] = {
-            {1, 5, 10, 400, -30},   // receipt
-            {1, 16, 4, 400, -2},    // redemption: 6 left
-            {1, 1, 2.5, -3, -60},   // opening stock, expired three days ago
-            {2, 1, 3, 30, -10},     // expiring within the warning period
-            {2, 24, 3, 30, -1},     // withdrawn: 0 left
-            {2, 5, 1000000, 90, 5}, // received for a later day
-        };
-        QVERIFY(q.prepare(QStringLiteral("insert into StockItem (StockItemRef, BatchId, OperationRef, TTTRef, "
-                                         "ExpirationDate, Quantity, DeliveryNoteRef, PrescriptionRef, StockDate, "
-                                         "CreationDate, LastModifier, LastModified) values (1, 1, :Op, :TTT, :Exp, "
-                                         ":Qty, -1, -1, :Day, :Day, 1, :Day)")));
-        for (const auto& line : lines) {
-            q.bindValue(QStringLiteral(":Op"), line.operation);
-            q.bindValue(QStringLiteral(":TTT"), line.tttRef);
-            q.bindValue(QStringLiteral(":Exp"), Stored(m_today.addDays(line.expiry)));
-            q.bindValue(QStringLiteral(":Qty"), line.quantity);
-            q.bindValue(QStringLiteral(":Day"), Stored(m_today.addDays(line.stockDay)));
-            QVERIFY(q.exec());
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        QVERIFY(m_folder.Create());
+        QVERIFY(m_folder.Fill([this](QSqlQuery& q) {
+            // A user without the stock handling right (patients only).
+            QVERIFY(InsertTestUser(q, QStringLiteral("Páciens"), QStringLiteral("Paciens"), QStringLiteral("Paciens1"),
+                                   RightPatientAdmin));
+            QVERIFY(q.exec(QStringLiteral("insert into TTT (QAV_TTT, QAV_KEZD, QAV_VEGE, QAV_NEV) values "
+                                          "('100', '20000101', '29991231', 'Ágyas\tkenőcs'), "
+                                          "('200', '20000101', '29991231', 'Béta tabletta')")));
+            // (medicine, operation, quantity, expiry, stock day) relative to today.
+            const QList<TTestStockLine> lines{
+                {1, 5, 10, 400, -30},   // receipt
+                {1, 16, 4, 400, -2},    // redemption: 6 left
+                {1, 1, 2.5, -3, -60},   // opening stock, expired three days ago
+                {2, 1, 3, 30, -10},     // expiring within the warning period
+                {2, 24, 3, 30, -1},     // withdrawn: 0 left
+                {2, 5, 1000000, 90, 5}, // received for a later day
+            };
+            QVERIFY(InsertTestStockLines(q, m_today, lines));
+        }));
     }
 
     void stock_data() {
@@ -135,7 +76,7 @@ private slots:
     void stock() {
         QFETCH(QStringList, options);
         QFETCH(QStringList, rows);
-        const Result r = Run(QStringList{QStringLiteral("stock")} + options);
+        const Result r = m_folder.Run(QStringList{QStringLiteral("stock")} + options);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
         QCOMPARE(Lines(r.out), QStringList{Header()} + rows);
@@ -158,7 +99,7 @@ private slots:
     void badInput() {
         QFETCH(QStringList, options);
         QFETCH(QString, message);
-        const Result r = Run(QStringList{QStringLiteral("stock")} + options);
+        const Result r = m_folder.Run(QStringList{QStringLiteral("stock")} + options);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.startsWith(QStringLiteral("Hiba: ") + message), qPrintable(r.err));
         QCOMPARE(Lines(r.err).size(), 1);
@@ -166,20 +107,20 @@ private slots:
     }
 
     void needsStockHandlingRight() {
-        const Result r = Run({QStringLiteral("stock")}, QStringLiteral("Paciens"), QStringLiteral("Paciens1"));
+        const Result r = m_folder.Run({QStringLiteral("stock")}, QStringLiteral("Paciens"), QStringLiteral("Paciens1"));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("nincs jogosultsága")), qPrintable(r.err));
         QCOMPARE(r.out, QString());
-        const Result anonymous = Run({QStringLiteral("stock")}, QString());
+        const Result anonymous = m_folder.Run({QStringLiteral("stock")}, QString());
         QCOMPARE(anonymous.exitCode, 1);
         QCOMPARE(anonymous.out, QString());
     }
 
     void help() {
-        const Result r = Run({QStringLiteral("stock"), QStringLiteral("--help")}, QString());
+        const Result r = m_folder.Run({QStringLiteral("stock"), QStringLiteral("--help")}, QString());
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains(QStringLiteral("--expiry-filter")));
-        const Result usage = Run({QStringLiteral("--help")}, QString());
+        const Result usage = m_folder.Run({QStringLiteral("--help")}, QString());
         QVERIFY(usage.out.contains(QStringLiteral("stock [--date")));
     }
 };

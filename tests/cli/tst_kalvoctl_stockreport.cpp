@@ -1,14 +1,12 @@
+#include "TKalvoctlDataFolder.h"
 #include "TXlsxContent.h"
 #include "TZipContent.h"
-#include "core/base/TPasswordHash.h"
+#include "core/business/TUser.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -17,37 +15,13 @@
 class tst_kalvoctl_stockreport : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_ini;
+    TKalvoctlDataFolder m_folder{QStringLiteral(KALVOCTL_PATH)};
     const QDate m_today = QDate::currentDate();
 
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
+    using Result = TKalvoctlResult;
 
-    Result Run(const QStringList& arguments, const QString& user = QStringLiteral("Admin"),
-               const QString& password = QStringLiteral("Első1")) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALVO_PASSWORD"), password);
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        QStringList all{QStringLiteral("--ini"), m_ini};
-        if (!user.isEmpty())
-            all << QStringLiteral("--user") << user;
-        process.start(QStringLiteral(KALVOCTL_PATH), all + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            qFatal("kalvoctl did not finish");
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    static QString Stored(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-ddT00:00:00.000")); }
     QString Day(int offset) const { return m_today.addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); }
-    QString Out(const QString& name) const { return m_dir.filePath(QStringLiteral("out/") + name); }
+    QString Out(const QString& name) const { return m_folder.FilePath(QStringLiteral("out/") + name); }
     QString Serial(int offset) const { return QString::number(QDate(1899, 12, 30).daysTo(m_today.addDays(offset))); }
 
     // The text of a document's body, paragraphs ended by "|", line breaks as "\n".
@@ -68,61 +42,31 @@ class tst_kalvoctl_stockreport : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("out"))));
-        m_ini = m_dir.filePath(QStringLiteral("Kalvo.ini"));
-        QFile file(m_ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Application]\nData=" + m_dir.filePath(QStringLiteral("Data")).toUtf8() + "\n");
-        file.close();
-        QCOMPARE(Run({QStringLiteral("init")}, QString()).exitCode, 0);
-
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-        db.setDatabaseName(m_dir.filePath(QStringLiteral("Data/Kalvo.db")));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("update Users set PasswordExpired = '2999-12-31T00:00:00.000'")));
-        // A user of the stock but not of the prescriptions.
-        QVERIFY(q.prepare(QStringLiteral(
-            "insert into Users (Name, LoginName, PasswordHash, PasswordExpired, Created, LastLoginDate, IsClosedLogin, "
-            "Rights, LastModifier, LastModified, IsDeleted) values ('Raktáros', 'Raktaros', :Hash, "
-            "'2999-12-31T00:00:00.000', '2026-01-01T00:00:00.000', '1899-12-30T00:00:00.000', 0, 8, 0, "
-            "'2026-01-01T00:00:00.000', 0)")));
-        q.bindValue(QStringLiteral(":Hash"), TPasswordHash::HashForStorage(QStringLiteral("Raktaros1")));
-        QVERIFY(q.exec());
-        QVERIFY(q.exec(QStringLiteral(
-            "insert into KalvoSetting (CountryCode, PartnerCode, PartnerName, DealerCode, DealerAddress, Indication, "
-            "WorkStationID, Created) values ('01', '0234', 'Első <Orvan> & Társa', '005', '6720 Szeged, Fő tér 1.', "
-            "'C19', '{6F9619FF-8B86-D011-B42D-00C04FC964FF}', '2026-01-01T00:00:00.000')")));
-        QVERIFY(q.exec(QStringLiteral("insert into TTT (QAV_TTT, QAV_KEZD, QAV_VEGE, QAV_NEV, QAV_KSZ) values "
-                                      "('0100', '20000101', '29991231', 'Ágyas kenőcs', '1 tubus'), "
-                                      "('200', '20000101', '29991231', 'Béta tabletta', '30 x')")));
-        // (medicine, operation, quantity, expiry, stock day) relative to today.
-        const struct {
-            int tttRef, operation;
-            double quantity;
-            int expiry, stockDay;
-        } lines[] = {
-            {1, 5, 1000, 400, -30}, // receipt
-            {1, 16, 4, 400, -2},    // redemption: 996 left
-            {2, 1, 3, 30, -10},     // opening stock
-            {2, 24, 3, 30, -1},     // withdrawn: 0 left
-            {2, 5, 1000000, 90, 5}, // received for a later day
-        };
-        QVERIFY(q.prepare(QStringLiteral("insert into StockItem (StockItemRef, BatchId, OperationRef, TTTRef, "
-                                         "ExpirationDate, Quantity, DeliveryNoteRef, PrescriptionRef, StockDate, "
-                                         "CreationDate, LastModifier, LastModified) values (1, 1, :Op, :TTT, :Exp, "
-                                         ":Qty, -1, -1, :Day, :Day, 1, :Day)")));
-        for (const auto& line : lines) {
-            q.bindValue(QStringLiteral(":Op"), line.operation);
-            q.bindValue(QStringLiteral(":TTT"), line.tttRef);
-            q.bindValue(QStringLiteral(":Exp"), Stored(m_today.addDays(line.expiry)));
-            q.bindValue(QStringLiteral(":Qty"), line.quantity);
-            q.bindValue(QStringLiteral(":Day"), Stored(m_today.addDays(line.stockDay)));
-            QVERIFY(q.exec());
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        QVERIFY(m_folder.Create());
+        QVERIFY(QDir().mkpath(m_folder.FilePath(QStringLiteral("out"))));
+        QVERIFY(m_folder.Fill([this](QSqlQuery& q) {
+            // A user of the stock but not of the prescriptions.
+            QVERIFY(InsertTestUser(q, QStringLiteral("Raktáros"), QStringLiteral("Raktaros"),
+                                   QStringLiteral("Raktaros1"), RightStockHandling));
+            QVERIFY(
+                q.exec(QStringLiteral("insert into KalvoSetting (CountryCode, PartnerCode, PartnerName, DealerCode, "
+                                      "DealerAddress, Indication, "
+                                      "WorkStationID, Created) values ('01', '0234', 'Első <Orvan> & Társa', '005', "
+                                      "'6720 Szeged, Fő tér 1.', "
+                                      "'C19', '{6F9619FF-8B86-D011-B42D-00C04FC964FF}', '2026-01-01T00:00:00.000')")));
+            QVERIFY(q.exec(QStringLiteral("insert into TTT (QAV_TTT, QAV_KEZD, QAV_VEGE, QAV_NEV, QAV_KSZ) values "
+                                          "('0100', '20000101', '29991231', 'Ágyas kenőcs', '1 tubus'), "
+                                          "('200', '20000101', '29991231', 'Béta tabletta', '30 x')")));
+            // (medicine, operation, quantity, expiry, stock day) relative to today.
+            const QList<TTestStockLine> lines{
+                {1, 5, 1000, 400, -30}, // receipt
+                {1, 16, 4, 400, -2},    // redemption: 996 left
+                {2, 1, 3, 30, -10},     // opening stock
+                {2, 24, 3, 30, -1},     // withdrawn: 0 left
+                {2, 5, 1000000, 90, 5}, // received for a later day
+            };
+            QVERIFY(InsertTestStockLines(q, m_today, lines));
+        }));
     }
 
     void spreadsheet_data() {
@@ -145,7 +89,7 @@ private slots:
         const QString fileName = Out(QStringLiteral("Készlet %1.XLSX").arg(QTest::currentDataTag()));
 
         const Result r =
-            Run(QStringList{QStringLiteral("stock-report"), QStringLiteral("--output"), fileName} + options);
+            m_folder.Run(QStringList{QStringLiteral("stock-report"), QStringLiteral("--output"), fileName} + options);
 
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
@@ -166,7 +110,7 @@ private slots:
     void document() {
         const QString fileName = Out(QStringLiteral("kimutatás.odt"));
 
-        const Result r = Run({QStringLiteral("stock-report"), QStringLiteral("--output"), fileName});
+        const Result r = m_folder.Run({QStringLiteral("stock-report"), QStringLiteral("--output"), fileName});
 
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
@@ -196,44 +140,46 @@ private slots:
                                                  QStringLiteral("--output"), Out(QStringLiteral("m.xlsx"))}
                                   << QStringLiteral("Érvénytelen gyógyszer-azonosító: „x”");
         QTest::newRow("missing folder") << QStringList{QStringLiteral("--output"),
-                                                       m_dir.filePath(QStringLiteral("nincs/k.xlsx"))}
+                                                       m_folder.FilePath(QStringLiteral("nincs/k.xlsx"))}
                                         << QStringLiteral("nem írható");
         QTest::newRow("a folder as output")
-            << QStringList{QStringLiteral("--output"), m_dir.filePath(QStringLiteral("Data.odt"))}
+            << QStringList{QStringLiteral("--output"), m_folder.FilePath(QStringLiteral("Data.odt"))}
             << QStringLiteral("mappa");
     }
     void badInput() {
         QFETCH(QStringList, options);
         QFETCH(QString, message);
-        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Data.odt"))));
+        QVERIFY(QDir().mkpath(m_folder.FilePath(QStringLiteral("Data.odt"))));
         const QStringList before = QDir(Out(QString())).entryList(QDir::Files | QDir::Hidden);
 
-        const Result r = Run(QStringList{QStringLiteral("stock-report")} + options);
+        const Result r = m_folder.Run(QStringList{QStringLiteral("stock-report")} + options);
 
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.startsWith(QStringLiteral("Hiba: ")) && r.err.contains(message), qPrintable(r.err));
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(QDir(Out(QString())).entryList(QDir::Files | QDir::Hidden), before);
-        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("nincs"))));
+        QVERIFY(!QFileInfo::exists(m_folder.FilePath(QStringLiteral("nincs"))));
     }
 
     void needsThePrescriptionRight() {
         const QString fileName = Out(QStringLiteral("tilos.xlsx"));
-        const Result r = Run({QStringLiteral("stock-report"), QStringLiteral("--output"), fileName},
-                             QStringLiteral("Raktaros"), QStringLiteral("Raktaros1"));
+        const Result r = m_folder.Run({QStringLiteral("stock-report"), QStringLiteral("--output"), fileName},
+                                      QStringLiteral("Raktaros"), QStringLiteral("Raktaros1"));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("nincs jogosultsága")), qPrintable(r.err));
         QVERIFY(!QFile::exists(fileName));
-        QCOMPARE(Run({QStringLiteral("stock-report"), QStringLiteral("--output"), fileName}, QString()).exitCode, 1);
+        QCOMPARE(
+            m_folder.Run({QStringLiteral("stock-report"), QStringLiteral("--output"), fileName}, QString()).exitCode,
+            1);
         QVERIFY(!QFile::exists(fileName));
     }
 
     void help() {
-        const Result r = Run({QStringLiteral("stock-report"), QStringLiteral("--help")}, QString());
+        const Result r = m_folder.Run({QStringLiteral("stock-report"), QStringLiteral("--help")}, QString());
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains(QStringLiteral("--output")));
-        const Result usage = Run({QStringLiteral("--help")}, QString());
+        const Result usage = m_folder.Run({QStringLiteral("--help")}, QString());
         QVERIFY(usage.out.contains(QStringLiteral("stock-report [--date")));
     }
 };

@@ -1,3 +1,5 @@
+#include "TKalvoctlDataFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,24 +16,11 @@ class tst_KalvoCtlMedicines : public QObject {
     QTemporaryDir m_dir;
     int m_folders = 0;
 
-    struct Result {
-        int exitCode;
-        QString out;
-        QString err;
-    };
+    using Result = TKalvoctlResult;
 
     Result Run(const QStringList& arguments, const QString& password = QStringLiteral("Első1")) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALVO_PASSWORD"), password);
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(KALVOCTL_PATH), arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            qFatal("kalvoctl did not finish");
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return RunKalvoctl(QStringLiteral(KALVOCTL_PATH), arguments, {{QStringLiteral("KALVO_PASSWORD"), password}},
+                           m_dir.path());
     }
 
     static QString Fixture(const QString& name) {

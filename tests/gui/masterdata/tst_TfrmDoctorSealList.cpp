@@ -1,57 +1,36 @@
-#include "TMasterDataTestHelpers.h"
-#include "TRecordingPrompter.h"
-#include "TTestDatabase.h"
+#include "TMasterDataListTestHelpers.h"
 #include "core/masterdata/TDoctorSealList.h"
 #include "core/persistence/TDataAccess.h"
 #include "gui/masterdata/TfrmDoctorSealData.h"
 #include "gui/masterdata/TfrmDoctorSealList.h"
 
-#include <QAction>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-
-using namespace MasterDataTest;
+using namespace MasterDataListTest;
 
 // The doctor seal list window, driven as the user drives it.
 class tst_TfrmDoctorSealList : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestDatabase> m_db;
+    TListTestData m_data;
 
-    static QTableView* List(QWidget& window) { return window.findChild<QTableView*>(QStringLiteral("lvMain")); }
-    static QPushButton* Button(QWidget& window, const char* name) {
-        return window.findChild<QPushButton*>(QLatin1String(name));
-    }
-    static QStringList Numbers(QWidget& window) { return ColumnTexts(List(window), 0); }
+    static QStringList Numbers(QWidget& window) { return ColumnTexts(ListView(window), 0); }
 
 private slots:
     void init() {
-        m_db = std::make_unique<TTestDatabase>(true);
-        LoginWithRights(AllRights);
+        m_data.Open();
         TDataAccess& dataAccess = TAppContext::DataAccess();
         // Stored in this order, which is the order of the list until a column is clicked.
         dataAccess.PutDoctorSeal(TDoctorSeal(QStringLiteral("2000000"), QStringLiteral("DR. ÁCS ÉVA"), "0"));
         dataAccess.PutDoctorSeal(TDoctorSeal(QStringLiteral("1000000"), QStringLiteral("dr. Nagy Ödön"), "0"));
         dataAccess.PutDoctorSeal(TDoctorSeal(QStringLiteral("3000000"), QStringLiteral("Dr. Kis Pál"), "0"));
     }
-    void cleanup() {
-        m_db.reset();
-        TAppContext::Reset();
-    }
+    void cleanup() { m_data.Close(); }
 
     void showsTheRows() {
         TfrmDoctorSealList window(nullptr);
-        QCOMPARE(window.windowTitle(), QStringLiteral("Orvospecsétek listája"));
-        QVERIFY(window.minimumSize().width() >= 750 && window.minimumSize().height() >= 543);
-        QTableView* list = List(window);
-        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Pecsétszám"));
-        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Név"));
+        CheckListWindow(window, QStringLiteral("Orvospecsétek listája"), {"Pecsétszám", "Név"});
         QCOMPARE(Numbers(window), (QStringList{"2000000", "1000000", "3000000"}));
-        QCOMPARE(ColumnTexts(list, 1), (QStringList{"DR. ÁCS ÉVA", "dr. Nagy Ödön", "Dr. Kis Pál"}));
-        QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
-        QVERIFY(list->alternatingRowColors());
+        QCOMPARE(ColumnTexts(ListView(window), 1), (QStringList{"DR. ÁCS ÉVA", "dr. Nagy Ödön", "Dr. Kis Pál"}));
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("edSearchSealNumber"))->maxLength(), 7);
     }
 
@@ -73,10 +52,9 @@ private slots:
         QFETCH(QList<int>, clicks);
         QFETCH(QStringList, numbers);
         TfrmDoctorSealList window(nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(ShowAndWait(window));
         for (const int column : clicks)
-            ClickHeader(List(window), column);
+            ClickHeader(ListView(window), column);
         QCOMPARE(Numbers(window), numbers);
     }
 
@@ -101,9 +79,7 @@ private slots:
         QFETCH(QString, nameText);
         QFETCH(QStringList, numbers);
         TfrmDoctorSealList window(nullptr);
-        TypeText(window.findChild<QLineEdit*>(QStringLiteral("edSearchSealNumber")), numberText);
-        TypeText(window.findChild<QLineEdit*>(QStringLiteral("edSearchName")), nameText);
-        QTest::mouseClick(Button(window, "bbSearch"), Qt::LeftButton);
+        Search(window, "edSearchSealNumber", numberText, nameText);
         QCOMPARE(Numbers(window), numbers);
     }
 
@@ -120,38 +96,22 @@ private slots:
         QFETCH(bool, canChange);
         LoginWithRights(rights);
         TfrmDoctorSealList window(nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(Button(window, "bbNew")->isEnabled(), canChange);
-        QVERIFY(!Button(window, "bbModify")->isEnabled());
-        QVERIFY(!Button(window, "bbDelete")->isEnabled());
-
-        SelectRow(List(window), 2);
-        QCOMPARE(Button(window, "bbModify")->isEnabled(), canChange);
-        QCOMPARE(Button(window, "bbDelete")->isEnabled(), canChange);
-        const QList<QAction*> menu = window.findChild<QMenu*>(QStringLiteral("pmMain"))->actions();
-        QCOMPARE(menu.size(), 3);
-
-        TModalHandler<TfrmDoctorSealData> handler([](TfrmDoctorSealData* dialog) { dialog->reject(); });
-        DoubleClickRow(List(window), 2);
-        QTest::qWait(50);
-        QCOMPARE(handler.Count(), canChange ? 1 : 0);
+        QVERIFY(ShowAndWait(window));
+        CheckButtonsFollowRightsAndSelection<TfrmDoctorSealData>(window, 2, canChange);
     }
 
     void doubleClickModifies() {
         TRecordingPrompter prompter;
         TfrmDoctorSealList window(nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        TModalHandler<TfrmDoctorSealData> handler([](TfrmDoctorSealData* dialog) {
-            QVERIFY(!dialog->findChild<QLineEdit*>(QStringLiteral("edSealNumber"))->isEnabled());
-            dialog->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("Dr. Kis Pál Péter"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
-        });
-        DoubleClickRow(List(window), 2);
-        QCOMPARE(handler.Count(), 1);
+        QVERIFY(ShowAndWait(window));
+        SaveInDataDialog<TfrmDoctorSealData>(
+            [&window] { DoubleClickRow(ListView(window), 2); },
+            [](TfrmDoctorSealData* dialog) {
+                QVERIFY(!dialog->findChild<QLineEdit*>(QStringLiteral("edSealNumber"))->isEnabled());
+                dialog->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("Dr. Kis Pál Péter"));
+            });
         QCOMPARE(prompter.Last().Text, QStringLiteral("Az adatok sikeresen mentésre kerültek!"));
-        QCOMPARE(ColumnTexts(List(window), 1), (QStringList{"DR. ÁCS ÉVA", "dr. Nagy Ödön", "Dr. Kis Pál Péter"}));
+        QCOMPARE(ColumnTexts(ListView(window), 1), (QStringList{"DR. ÁCS ÉVA", "dr. Nagy Ödön", "Dr. Kis Pál Péter"}));
     }
 
     void deleteAsksFirst_data() {
@@ -162,16 +122,9 @@ private slots:
 
     void deleteAsksFirst() {
         QFETCH(bool, yes);
-        TRecordingPrompter prompter;
-        prompter.AddAnswer(yes ? mbYes : mbNo);
         TfrmDoctorSealList window(nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        SelectRow(List(window), 0);
-        QTest::mouseClick(Button(window, "bbDelete"), Qt::LeftButton);
-
-        QCOMPARE(prompter.Count(), 1);
-        QCOMPARE(prompter.Last().Text, QStringLiteral("Biztosan törli az orvospecsét tételt?"));
+        QVERIFY(ShowAndWait(window));
+        DeleteRow(window, 0, yes, QStringLiteral("Biztosan törli az orvospecsét tételt?"));
         QCOMPARE(Numbers(window),
                  yes ? (QStringList{"1000000", "3000000"}) : (QStringList{"2000000", "1000000", "3000000"}));
         QVERIFY(TAppContext::DataAccess().IsSealNumberExists(QStringLiteral("2000000")));
@@ -183,22 +136,25 @@ private slots:
         dataAccess.DeleteDoctorSeal(*dataAccess.GetDoctorSeal(QStringLiteral("1000000")));
         TfrmDoctorSealList window(nullptr);
         QCOMPARE(Numbers(window), (QStringList{"2000000", "3000000"}));
-        TModalHandler<TfrmDoctorSealData> handler([](TfrmDoctorSealData* dialog) {
-            TypeText(dialog->findChild<QLineEdit*>(QStringLiteral("edSealNumber")), QStringLiteral("1000000"));
-            TypeText(dialog->findChild<QLineEdit*>(QStringLiteral("edName")), QStringLiteral("Dr. Visszatérő"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
-        });
-        QTest::mouseClick(Button(window, "bbNew"), Qt::LeftButton);
-        QCOMPARE(handler.Count(), 1);
+        SaveInDataDialog<TfrmDoctorSealData>(
+            [&window] { QTest::mouseClick(ListButton(window, "bbNew"), Qt::LeftButton); },
+            [](TfrmDoctorSealData* dialog) {
+                TypeText(dialog->findChild<QLineEdit*>(QStringLiteral("edSealNumber")), QStringLiteral("1000000"));
+                TypeText(dialog->findChild<QLineEdit*>(QStringLiteral("edName")), QStringLiteral("Dr. Visszatérő"));
+            });
         QCOMPARE(Numbers(window), (QStringList{"2000000", "1000000", "3000000"}));
-        QCOMPARE(ColumnTexts(List(window), 1).at(1), QStringLiteral("Dr. Visszatérő"));
+        QCOMPARE(ColumnTexts(ListView(window), 1).at(1), QStringLiteral("Dr. Visszatérő"));
+    }
+
+    void showDoctorSealList_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("Bezár") << true;
+        QTest::newRow("window closed otherwise") << false;
     }
 
     void showDoctorSealList() {
-        TModalHandler<TfrmDoctorSealList> handler(
-            [](TfrmDoctorSealList* window) { QTest::mouseClick(Button(*window, "bbClose"), Qt::LeftButton); });
-        QVERIFY(TfrmDoctorSealList::ShowDoctorSealList(nullptr));
-        QCOMPARE(handler.Count(), 1);
+        QFETCH(bool, close);
+        CheckShowList<TfrmDoctorSealList>(&TfrmDoctorSealList::ShowDoctorSealList, close);
     }
 };
 

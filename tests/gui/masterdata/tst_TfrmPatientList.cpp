@@ -1,26 +1,20 @@
-#include "TMasterDataTestHelpers.h"
-#include "TRecordingPrompter.h"
-#include "TTestDatabase.h"
+#include "TMasterDataListTestHelpers.h"
 #include "core/base/TClock.h"
 #include "core/masterdata/TPatientList.h"
 #include "core/persistence/TDataAccess.h"
 #include "gui/masterdata/TfrmPatientData.h"
 #include "gui/masterdata/TfrmPatientList.h"
 
-#include <QAction>
 #include <QDateEdit>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 
-using namespace MasterDataTest;
+using namespace MasterDataListTest;
 
 // The patient list window, driven as the user drives it.
 class tst_TfrmPatientList : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TTestDatabase> m_db;
+    TListTestData m_data;
 
     // Stored in this order, which is the order of the list until a column is clicked.
     void Fill() {
@@ -35,51 +29,34 @@ private:
                                        QStringLiteral("KISS ÉVA"), 1, TDateTime()));
     }
 
-    static QTableView* List(QWidget& window) { return window.findChild<QTableView*>(QStringLiteral("lvMain")); }
-    static QPushButton* Button(QWidget& window, const char* name) {
-        return window.findChild<QPushButton*>(QLatin1String(name));
-    }
-    static QStringList Names(QWidget& window) { return ColumnTexts(List(window), 0); }
+    static QStringList Names(QWidget& window) { return ColumnTexts(ListView(window), 0); }
 
 private slots:
     void init() {
         TAppContext::SetClock(std::make_unique<TFixedClock>(TDateTime::FromYmd(2024, 5, 6)));
-        m_db = std::make_unique<TTestDatabase>(true);
-        LoginWithRights(AllRights);
+        m_data.Open();
         Fill();
     }
-    void cleanup() {
-        m_db.reset();
-        TAppContext::Reset();
-    }
+    void cleanup() { m_data.Close(); }
 
     void showsTheRows() {
         TfrmPatientList window(nullptr);
-        QCOMPARE(window.windowTitle(), QStringLiteral("Páciensek listája"));
-        QVERIFY(window.minimumSize().width() >= 750 && window.minimumSize().height() >= 543);
-        QTableView* list = List(window);
-        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Név"));
-        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Azonosító típus"));
-        QCOMPARE(list->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Azonosító"));
-        QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Születési dátum"));
+        CheckListWindow(window, QStringLiteral("Páciensek listája"),
+                        {"Név", "Azonosító típus", "Azonosító", "Születési dátum"});
+        QTableView* list = ListView(window);
         QCOMPARE(Names(window), (QStringList{"Béla", "ádám", "anna", "KISS ÉVA"}));
         QCOMPARE(ColumnTexts(list, 1), (QStringList{"TAJ szám", "Útlevél", "TAJ szám", "Egyéb"}));
         // Hungarians in groups of three; a foreigner's number as stored, TAJ or not.
         QCOMPARE(ColumnTexts(list, 2), (QStringList{"222-222-220", "X1", "111111110", "333"}));
         QCOMPARE(ColumnTexts(list, 3), (QStringList{"1980.01.02", "1950.06.07", "2001.03.04", ""}));
-        QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QVERIFY(list->alternatingRowColors());
-        QCOMPARE(list->palette().color(QPalette::AlternateBase), list->palette().color(QPalette::ToolTipBase));
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("edSearchIdNumber"))->maxLength(), 11);
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("edSearchName"))->maxLength(), 50);
     }
 
     void columnClicks() {
         TfrmPatientList window(nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTableView* list = List(window);
+        QVERIFY(ShowAndWait(window));
+        QTableView* list = ListView(window);
 
         ClickHeader(list, 0);
         QCOMPARE(Names(window), (QStringList{"anna", "Béla", "KISS ÉVA", "ádám"}));
@@ -96,7 +73,7 @@ private slots:
         QCOMPARE(ColumnTexts(list, 1), (QStringList{"Egyéb", "TAJ szám", "TAJ szám", "Útlevél"}));
 
         // A search reloads in the store's order; the next click on the same column turns the direction.
-        QTest::mouseClick(Button(window, "bbSearch"), Qt::LeftButton);
+        QTest::mouseClick(ListButton(window, "bbSearch"), Qt::LeftButton);
         QCOMPARE(Names(window), (QStringList{"Béla", "ádám", "anna", "KISS ÉVA"}));
         ClickHeader(list, 1);
         QCOMPARE(ColumnTexts(list, 1), (QStringList{"Útlevél", "TAJ szám", "TAJ szám", "Egyéb"}));
@@ -121,9 +98,7 @@ private slots:
         QFETCH(QString, nameText);
         QFETCH(QStringList, names);
         TfrmPatientList window(nullptr);
-        TypeText(window.findChild<QLineEdit*>(QStringLiteral("edSearchIdNumber")), idText);
-        TypeText(window.findChild<QLineEdit*>(QStringLiteral("edSearchName")), nameText);
-        QTest::mouseClick(Button(window, "bbSearch"), Qt::LeftButton);
+        Search(window, "edSearchIdNumber", idText, nameText);
         QCOMPARE(Names(window), names);
     }
 
@@ -141,49 +116,24 @@ private slots:
         QFETCH(bool, canChange);
         LoginWithRights(rights);
         TfrmPatientList window(nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(Button(window, "bbNew")->isEnabled(), canChange);
-        QVERIFY(!Button(window, "bbModify")->isEnabled());
-        QVERIFY(!Button(window, "bbDelete")->isEnabled());
-        QVERIFY(Button(window, "bbClose")->isEnabled());
-
-        SelectRow(List(window), 1);
-        QCOMPARE(Button(window, "bbNew")->isEnabled(), canChange);
-        QCOMPARE(Button(window, "bbModify")->isEnabled(), canChange);
-        QCOMPARE(Button(window, "bbDelete")->isEnabled(), canChange);
-        QCOMPARE(window.findChild<QAction*>(QStringLiteral("aiModify"))->isEnabled(), canChange);
-
-        // The context menu offers the same three actions.
-        const QList<QAction*> menu = window.findChild<QMenu*>(QStringLiteral("pmMain"))->actions();
-        QCOMPARE(menu.size(), 3);
-        QCOMPARE(menu.at(0)->objectName(), QStringLiteral("aiNew"));
-        QCOMPARE(menu.at(1)->objectName(), QStringLiteral("aiModify"));
-        QCOMPARE(menu.at(2)->objectName(), QStringLiteral("aiDelete"));
-
-        // Without the right a double click opens nothing.
-        TModalHandler<TfrmPatientData> handler([](TfrmPatientData* dialog) { dialog->reject(); });
-        DoubleClickRow(List(window), 1);
-        QTest::qWait(50);
-        QCOMPARE(handler.Count(), canChange ? 1 : 0);
+        QVERIFY(ShowAndWait(window));
+        CheckButtonsFollowRightsAndSelection<TfrmPatientData>(window, 1, canChange);
     }
 
     void doubleClickModifies() {
         TRecordingPrompter prompter;
         TfrmPatientList window(nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ClickHeader(List(window), 0);
+        QVERIFY(ShowAndWait(window));
+        ClickHeader(ListView(window), 0);
         QString shownId;
-        TModalHandler<TfrmPatientData> handler([&shownId](TfrmPatientData* dialog) {
-            auto* edId = dialog->findChild<QLineEdit*>(QStringLiteral("edId"));
-            shownId = edId->text();
-            QVERIFY(!edId->isEnabled());
-            dialog->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("Anna Mária"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
-        });
-        DoubleClickRow(List(window), 0);
-        QCOMPARE(handler.Count(), 1);
+        SaveInDataDialog<TfrmPatientData>(
+            [&window] { DoubleClickRow(ListView(window), 0); },
+            [&shownId](TfrmPatientData* dialog) {
+                auto* edId = dialog->findChild<QLineEdit*>(QStringLiteral("edId"));
+                shownId = edId->text();
+                QVERIFY(!edId->isEnabled());
+                dialog->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("Anna Mária"));
+            });
         // The identity type is TAJ, so the dialog shows the number through the mask.
         QCOMPARE(shownId, QStringLiteral("111-111-110"));
         QCOMPARE(prompter.Last().Text, QStringLiteral("Az adatok sikeresen mentésre kerültek!"));
@@ -195,20 +145,19 @@ private slots:
     void newPatient() {
         TRecordingPrompter prompter;
         TfrmPatientList window(nullptr);
-        TModalHandler<TfrmPatientData> handler([](TfrmPatientData* dialog) {
-            TypeText(dialog->findChild<QLineEdit*>(QStringLiteral("edName")), QStringLiteral("Új Páciens"));
-            auto* edId = dialog->findChild<QLineEdit*>(QStringLiteral("edId"));
-            edId->setFocus();
-            edId->home(false);
-            QTest::keyClicks(edId, QStringLiteral("123456788"));
-            QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("rbMale")), Qt::LeftButton);
-            dialog->findChild<QDateEdit*>(QStringLiteral("dtBirthDate"))->setDate(QDate(1990, 1, 1));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
-        });
-        QTest::mouseClick(Button(window, "bbNew"), Qt::LeftButton);
-        QCOMPARE(handler.Count(), 1);
+        SaveInDataDialog<TfrmPatientData>(
+            [&window] { QTest::mouseClick(ListButton(window, "bbNew"), Qt::LeftButton); },
+            [](TfrmPatientData* dialog) {
+                TypeText(dialog->findChild<QLineEdit*>(QStringLiteral("edName")), QStringLiteral("Új Páciens"));
+                auto* edId = dialog->findChild<QLineEdit*>(QStringLiteral("edId"));
+                edId->setFocus();
+                edId->home(false);
+                QTest::keyClicks(edId, QStringLiteral("123456788"));
+                QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("rbMale")), Qt::LeftButton);
+                dialog->findChild<QDateEdit*>(QStringLiteral("dtBirthDate"))->setDate(QDate(1990, 1, 1));
+            });
         QCOMPARE(Names(window), (QStringList{"Béla", "ádám", "anna", "KISS ÉVA", "Új Páciens"}));
-        QCOMPARE(ColumnTexts(List(window), 2).last(), QStringLiteral("123-456-788"));
+        QCOMPARE(ColumnTexts(ListView(window), 2).last(), QStringLiteral("123-456-788"));
     }
 
     void deleteAsksFirst_data() {
@@ -219,17 +168,9 @@ private slots:
 
     void deleteAsksFirst() {
         QFETCH(bool, yes);
-        TRecordingPrompter prompter;
-        prompter.AddAnswer(yes ? mbYes : mbNo);
         TfrmPatientList window(nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        SelectRow(List(window), 1);
-        QTest::mouseClick(Button(window, "bbDelete"), Qt::LeftButton);
-
-        QCOMPARE(prompter.Count(), 1);
-        QCOMPARE(prompter.Last().Icon, QMessageBox::Question);
-        QCOMPARE(prompter.Last().Text, QStringLiteral("Biztosan törli a páciens tételt?"));
+        QVERIFY(ShowAndWait(window));
+        DeleteRow(window, 1, yes, QStringLiteral("Biztosan törli a páciens tételt?"));
         const QStringList remaining =
             yes ? QStringList{"Béla", "anna", "KISS ÉVA"} : QStringList{"Béla", "ádám", "anna", "KISS ÉVA"};
         QCOMPARE(Names(window), remaining);
@@ -246,14 +187,7 @@ private slots:
 
     void showPatientList() {
         QFETCH(bool, close);
-        TModalHandler<TfrmPatientList> handler([close](TfrmPatientList* window) {
-            if (close)
-                QTest::mouseClick(Button(*window, "bbClose"), Qt::LeftButton);
-            else
-                window->reject();
-        });
-        QCOMPARE(TfrmPatientList::ShowPatientList(nullptr), close);
-        QCOMPARE(handler.Count(), 1);
+        CheckShowList<TfrmPatientList>(&TfrmPatientList::ShowPatientList, close);
     }
 };
 

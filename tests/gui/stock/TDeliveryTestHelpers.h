@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TModalDriver.h"
 #include "TStockDialogTestHelpers.h"
 #include "TTestDatabase.h"
 #include "core/masterdata/TKalvoSettings.h"
@@ -90,6 +91,17 @@ inline QStringList PickFromStock(QWidget* picker, const QString& medicine, const
     for (const auto& [row, quantity] : rows)
         StockDialogTest::TypeQuantity(view, row, quantity);
     QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
+    return offered;
+}
+
+// Clicks the button that opens the stock picker (a dialog's "Új") and picks in it as PickFromStock does; the expiry
+// days it offered are handed back, none when no picker opened.
+inline QStringList PickWithButton(QAbstractButton* button, const QString& medicine,
+                                  const QList<QPair<int, QString>>& rows) {
+    QStringList offered;
+    TModalDriver::WhenModal([&](QWidget* picker) { offered = PickFromStock(picker, medicine, rows); },
+                            "TfrmStockMovement");
+    QTest::mouseClick(button, Qt::LeftButton);
     return offered;
 }
 

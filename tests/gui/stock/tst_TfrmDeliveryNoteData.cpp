@@ -367,13 +367,7 @@ private slots:
         TForm form(&dialog);
         TypeText(form.txtDeliveryName, QStringLiteral("Kórház"));
         TypeText(form.txtDeliveryAddress, QStringLiteral("Szigetvár"));
-        QStringList offered;
-        TModalDriver::WhenModal(
-            [&](QWidget* picker) {
-                offered = PickFromStock(picker, QStringLiteral("Alfa"), {{0, QStringLiteral("6")}});
-            },
-            "TfrmStockMovement");
-        Click(form.bbNew);
+        const QStringList offered = PickWithButton(form.bbNew, QStringLiteral("Alfa"), {{0, QStringLiteral("6")}});
         QVERIFY(TModalDriver::AllDone());
         QCOMPARE(offered, QStringList{QStringLiteral("2025.01.31")});
         QCOMPARE(ColumnTexts(form.lvMain, 2), QStringList{QStringLiteral("6")});
@@ -404,12 +398,7 @@ private slots:
         TfrmDeliveryNoteData dialog(nullptr, Operation(14), note);
         TForm form(&dialog);
         TypeText(form.txtDeliveryAddress, QStringLiteral("Szigetvár"));
-        TModalDriver::WhenModal(
-            [&](QWidget* picker) {
-                PickFromStock(picker, QStringLiteral("Béta"), {{0, QStringLiteral("5")}});
-            },
-            "TfrmStockMovement");
-        Click(form.bbNew);
+        PickWithButton(form.bbNew, QStringLiteral("Béta"), {{0, QStringLiteral("5")}});
         QVERIFY(TModalDriver::AllDone());
 
         TDataAccess other(db.Settings(), TAppContext::SharedClock());
@@ -443,12 +432,7 @@ private slots:
         TfrmDeliveryNoteData dialog(nullptr, Operation(14), note);
         TForm form(&dialog);
         TypeText(form.txtDeliveryAddress, QStringLiteral("Szigetvár"));
-        TModalDriver::WhenModal(
-            [&](QWidget* picker) {
-                PickFromStock(picker, QStringLiteral("Béta"), {{0, QStringLiteral("2")}});
-            },
-            "TfrmStockMovement");
-        Click(form.bbNew);
+        PickWithButton(form.bbNew, QStringLiteral("Béta"), {{0, QStringLiteral("2")}});
         FailLinesOfQuantity(db.DataAccess(), 2);
         Click(form.bbOK);
         QCOMPARE(prompter.Last().PromptKind, TPromptRecord::ErrorDialog);
@@ -538,12 +522,7 @@ private slots:
         TDeliveryNote note;
         TfrmDeliveryNoteData dialog(nullptr, Operation(24), note);
         TForm form(&dialog);
-        TModalDriver::WhenModal(
-            [](QWidget* picker) {
-                PickFromStock(picker, QStringLiteral("Alfa"), {{0, QStringLiteral("1")}});
-            },
-            "TfrmStockMovement");
-        Click(form.bbNew);
+        PickWithButton(form.bbNew, QStringLiteral("Alfa"), {{0, QStringLiteral("1")}});
         QCOMPARE(ColumnTexts(form.lvMain, 1), QStringList{QStringLiteral("2024.04.30")});
 
         prompter.AddAnswer(mbNo);
@@ -560,13 +539,7 @@ private slots:
         QVERIFY(!form.cbReason->isEnabled());
         QVERIFY(form.memReasonDetails->isEnabled());
 
-        QStringList offered;
-        TModalDriver::WhenModal(
-            [&](QWidget* picker) {
-                offered = PickFromStock(picker, QStringLiteral("Alfa"), {{0, QStringLiteral("2")}});
-            },
-            "TfrmStockMovement");
-        Click(form.bbNew);
+        const QStringList offered = PickWithButton(form.bbNew, QStringLiteral("Alfa"), {{0, QStringLiteral("2")}});
         QCOMPARE(offered, QStringList{QStringLiteral("2025.01.31")});
         prompter.Clear();
         Click(form.bbOK);
