@@ -1,6 +1,7 @@
 // Times the stock window on a big data folder (make_stock_bench): creating the window, loading each page as the
-// user first opens it, a column click on the biggest list and scrolling it; each page's load against its floor,
-// the statements it sent run straight through SQLite (every row stepped, nothing mapped). Then the list model
+// user first opens it (its first portion, painted), then reading the rest of its list as a column click does, a
+// column click on the biggest list and scrolling it; each page's whole list against its floor, the statements it
+// sent run straight through SQLite (every row stepped, nothing mapped). Then the list model
 // alone on 1,000,000 synthetic lines: showing, sorting by a column, finding a row.
 //   stock_window_bench DIR [RUNS]
 #include "core/base/TClock.h"
@@ -140,8 +141,9 @@ int main(int argc, char** argv) {
                                      "4 current stock"};
     std::vector<double> create;
     std::vector<std::vector<double>> load(TfrmStockDetails::PageCount), loadCpu(TfrmStockDetails::PageCount),
-        floor(TfrmStockDetails::PageCount);
-    std::vector<int> rows(TfrmStockDetails::PageCount), statements(TfrmStockDetails::PageCount);
+        whole(TfrmStockDetails::PageCount), floor(TfrmStockDetails::PageCount);
+    std::vector<int> rows(TfrmStockDetails::PageCount), shownRows(TfrmStockDetails::PageCount),
+        statements(TfrmStockDetails::PageCount);
     std::vector<double> sortClick, scrollEnd, pageDown;
     for (int run = 0; run < runs && !modelOnly; ++run) {
         // Each run reads the medicine catalogue anew, as the first window of a program run does.
@@ -163,12 +165,20 @@ int main(int argc, char** argv) {
             Paint(frame);
             load[static_cast<size_t>(page)].push_back(Seconds(timer));
             loadCpu[static_cast<size_t>(page)].push_back(Cpu() - cpu);
+            shownRows[static_cast<size_t>(page)] = frame->Model()->rowCount();
+            // Then the rest of the list, as a column click or an export reads it.
+            const double wholeCpu = Cpu();
+            frame->ReadWholeList();
+            Paint(frame);
+            whole[static_cast<size_t>(page)].push_back(Cpu() - wholeCpu);
             const std::vector<QByteArray> sent = g_statements;
             rows[static_cast<size_t>(page)] = frame->Model()->rowCount();
             statements[static_cast<size_t>(page)] = static_cast<int>(sent.size());
             floor[static_cast<size_t>(page)].push_back(RunStatements(floorDb, sent));
-            out << "  page " << page << ": " << rows[static_cast<size_t>(page)] << " rows, "
+            out << "  page " << page << ": first " << shownRows[static_cast<size_t>(page)] << " rows "
                 << load[static_cast<size_t>(page)].back() << " s, cpu " << loadCpu[static_cast<size_t>(page)].back()
+                << " s; whole " << rows[static_cast<size_t>(page)] << " rows, cpu "
+                << loadCpu[static_cast<size_t>(page)].back() + whole[static_cast<size_t>(page)].back()
                 << " s, floor cpu " << floor[static_cast<size_t>(page)].back() << " s\n";
             out.flush();
         }
@@ -199,12 +209,14 @@ int main(int argc, char** argv) {
     if (!modelOnly) {
         out << "\nmedians of " << runs << " runs (seconds)\n";
         out << "window created (5 pages, 4 medicine choosers), wall\t" << Median(create) << '\n';
-        out << "page\trows\tstatements\tload+paint wall\tcpu\tfloor cpu\tcpu ratio\n";
+        out << "page\tfirst rows\tload+paint wall\tcpu\twhole rows\tstatements\twhole list cpu\tfloor cpu\tcpu "
+               "ratio\n";
         for (int page = 0; page < TfrmStockDetails::PageCount; ++page) {
             const size_t i = static_cast<size_t>(page);
-            out << pageNames[page] << '\t' << rows[i] << '\t' << statements[i] << '\t' << Median(load[i]) << '\t'
-                << Median(loadCpu[i]) << '\t' << Median(floor[i]) << '\t' << Median(loadCpu[i]) / Median(floor[i])
-                << '\n';
+            const double wholeCpu = Median(loadCpu[i]) + Median(whole[i]);
+            out << pageNames[page] << '\t' << shownRows[i] << '\t' << Median(load[i]) << '\t' << Median(loadCpu[i])
+                << '\t' << rows[i] << '\t' << statements[i] << '\t' << wholeCpu << '\t' << Median(floor[i]) << '\t'
+                << wholeCpu / Median(floor[i]) << '\n';
         }
         out << "stock lines: column click (sort by medicine), cpu\t" << Median(sortClick) << '\n';
         out << "stock lines: scroll to the end, cpu\t" << Median(scrollEnd) << '\n';

@@ -202,6 +202,10 @@ public:
     std::unique_ptr<class TStockOfOtherInstituteViewItemList>
     GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QString& deliveryNameFilter,
                                               const QString& deliveryNoteNumberFilter, bool onlyOutstanding);
+    std::unique_ptr<class TListReader>
+    OpenStockListOfOtherInstituteItems(int32_t tttRef, const QString& deliveryNameFilter,
+                                       const QString& deliveryNoteNumberFilter, bool onlyOutstanding,
+                                       class TStockOfOtherInstituteViewItemList& into);
     // One hand-over batch per medicine (tttRef <= 0: all) and expiry day, with the same four quantities.
     std::unique_ptr<class TStockQuantityItemList>
     GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, int32_t tttRef, bool onlyOutstanding);

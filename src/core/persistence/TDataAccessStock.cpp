@@ -443,6 +443,20 @@ TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QSt
                                                        const QString& deliveryNoteNumberFilter, bool onlyOutstanding) {
     TTraceScope trace(TraceClass, "GetStockListOfOtherInstituteItemsFiltered",
                       {tttRef, deliveryNameFilter, deliveryNoteNumberFilter, onlyOutstanding});
+    auto list = std::make_unique<TStockOfOtherInstituteViewItemList>();
+    OpenStockListOfOtherInstituteItems(tttRef, deliveryNameFilter, deliveryNoteNumberFilter, onlyOutstanding, *list)
+        ->ReadAll();
+    trace.Result(list);
+    return list;
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenStockListOfOtherInstituteItems(int32_t tttRef,
+                                                                             const QString& deliveryNameFilter,
+                                                                             const QString& deliveryNoteNumberFilter,
+                                                                             bool onlyOutstanding,
+                                                                             TStockOfOtherInstituteViewItemList& into) {
+    TTraceScope trace(TraceClass, "OpenStockListOfOtherInstituteItems",
+                      {tttRef, deliveryNameFilter, deliveryNoteNumberFilter, onlyOutstanding});
     TSqlStatement statement(
         QStringLiteral("select\n"
                        "  min(StockItem.Id) as StockItemId,\n"
@@ -461,7 +475,7 @@ TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QSt
                        "  max(DeliveryNote.DeliveryDate) as DeliveryDate,\n"
                        "  max(DeliveryNote.TradeDate) as TradeDate,\n"
                        "  max(DeliveryNote.ResumeDate) as ResumeDate\n"
-                       "from StockItem\n"
+                       "from StockItem indexed by StockItem_HandOver\n"
                        "  left join DeliveryNote on DeliveryNote.Id = StockItem.DeliveryNoteRef\n"
                        "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
                        "  join TTT on TTT.ID = StockItem.TTTRef\n"
@@ -480,8 +494,7 @@ TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QSt
                                     "  StockItem.BatchId,\n"
                                     "  StockItem.TTTRef"));
 
-    auto list = std::make_unique<TStockOfOtherInstituteViewItemList>();
-    QSqlQuery query = Run(statement);
+    // The hand-over lines' own index walks the groups in key order, so the first rows come without sorting.
     enum : size_t {
         cId,
         cBatch,
@@ -501,29 +514,28 @@ TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QSt
         cResume,
         cCount
     };
-    std::optional<TColumns<cCount>> at;
-    while (query.next()) {
-        if (!at)
-            at.emplace(query, std::array<const char*, cCount>{"StockItemId", "BatchId", "DeliveryNoteRef", "TTTRef",
-                                                              "ExpirationDate", "TTTName", "StockQuantity",
-                                                              "SumStockResumedQuantity", "FullQuantity", "CreationDate",
-                                                              "DeliveryNoteNumber", "DeliveryName", "DeliveryAddress",
-                                                              "DeliveryDate", "TradeDate", "ResumeDate"});
-        if (at->IsNull(query, cBatch))
-            continue;
+    auto at = std::make_shared<std::optional<TColumns<cCount>>>();
+    return std::make_unique<TListReader>(Run(statement), into, [&into, at, onlyOutstanding](const QSqlQuery& query) {
+        if (!*at)
+            at->emplace(query, std::array<const char*, cCount>{
+                                   "StockItemId", "BatchId", "DeliveryNoteRef", "TTTRef", "ExpirationDate", "TTTName",
+                                   "StockQuantity", "SumStockResumedQuantity", "FullQuantity", "CreationDate",
+                                   "DeliveryNoteNumber", "DeliveryName", "DeliveryAddress", "DeliveryDate", "TradeDate",
+                                   "ResumeDate"});
+        const TColumns<cCount>& c = **at;
+        if (c.IsNull(query, cBatch))
+            return;
         const THandOverQuantities q =
-            THandOverQuantities::FromSums(at->Float(query, cSum), at->Float(query, cSum2), at->Float(query, cFull));
+            THandOverQuantities::FromSums(c.Float(query, cSum), c.Float(query, cSum2), c.Float(query, cFull));
         if (onlyOutstanding && !(q.Available > 0))
-            continue;
-        list->Add(std::make_unique<TStockOfOtherInstituteViewItem>(
-            at->Int(query, cId), at->Int(query, cBatch), at->Int(query, cTTT), at->Text(query, cName),
-            at->DateTime(query, cExpiry), TOperationTypes::IssueToOtherInstitute, q.Resumed, q.Delivered, q.Prescribed,
-            q.Available, at->Int(query, cNote), at->Text(query, cNumber), at->Text(query, cDName),
-            at->Text(query, cDAddr), at->DateTime(query, cDDate), at->DateTime(query, cTrade),
-            at->DateTime(query, cResume), at->DateTime(query, cCreated)));
-    }
-    trace.Result(list);
-    return list;
+            return;
+        into.Add(std::make_unique<TStockOfOtherInstituteViewItem>(
+            c.Int(query, cId), c.Int(query, cBatch), c.Int(query, cTTT), c.Text(query, cName),
+            c.DateTime(query, cExpiry), TOperationTypes::IssueToOtherInstitute, q.Resumed, q.Delivered, q.Prescribed,
+            q.Available, c.Int(query, cNote), c.Text(query, cNumber), c.Text(query, cDName), c.Text(query, cDAddr),
+            c.DateTime(query, cDDate), c.DateTime(query, cTrade), c.DateTime(query, cResume),
+            c.DateTime(query, cCreated)));
+    });
 }
 
 std::unique_ptr<TStockQuantityItemList>

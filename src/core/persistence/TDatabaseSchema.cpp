@@ -218,6 +218,8 @@ void IndexStockOperation(QSqlDatabase& db) {
 //   index in the page's order lets the first rows be read without summing the whole journal.
 // - The current stock is summed per expiry day and medicine in expiry order: a covering index in that order.
 // - The prescription list walks the prescriptions in creation order.
+// - The list of stock out at other institutions sums the hand-over lines per batch and medicine: a covering index
+//   of those lines alone, in that order.
 QString GroupOfLine(const char* line) {
     const QString key = QStringLiteral("TTTRef is %1.TTTRef and ExpirationDate is %1.ExpirationDate and "
                                        "OperationRef is %1.OperationRef and DeliveryNoteRef is %1.DeliveryNoteRef")
@@ -270,6 +272,10 @@ void IndexStockViews(QSqlDatabase& db) {
     TSqliteSupport::Exec(db, QStringLiteral("create index StockItem_ExpirationDate_Level on StockItem "
                                             "(ExpirationDate, TTTRef, StockDate, OperationRef, Quantity)"));
     TSqliteSupport::Exec(db, QStringLiteral("create index Prescription_CreationDate on Prescription (CreationDate)"));
+    TSqliteSupport::Exec(db, QStringLiteral("create index StockItem_HandOver on StockItem (BatchId, TTTRef, "
+                                            "OperationRef, Quantity, DeliveryNoteRef, ExpirationDate, StockItemRef, "
+                                            "CreationDate) where OperationRef in (%1)")
+                                 .arg(TOperationTypes::GetIdList(TOperationTypes::OtherInstituteOperations)));
 }
 
 struct Migration {

@@ -52,6 +52,9 @@ public:
     TItemTableModel* Model() const { return m_model; }
     const TSortProperty& SortProperty() const { return m_sortProperty; }
 
+    // Reads the rest of a list read a portion at a time (with the hourglass); for sorting and exporting.
+    void ReadWholeList();
+
 public slots:
     // The "Keresés" button: reloads with the hourglass.
     void Search();
@@ -72,8 +75,6 @@ protected:
     void ShowList(const TBaseBusinessList* list, std::unique_ptr<TListReader> reader = nullptr);
     // Forgets the shown list and its reader, before the list is freed for a reload.
     void ClearList();
-    // Reads the rest of a list read a portion at a time (with the hourglass); for sorting and exporting.
-    void ReadWholeList();
     // Items were read onto the end of the list, from the given index on; nothing in the base.
     virtual void ItemsRead(int from);
     // The item of the selected row; null when none.

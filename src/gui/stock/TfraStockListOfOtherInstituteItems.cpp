@@ -112,11 +112,12 @@ TfraStockListOfOtherInstituteItems::~TfraStockListOfOtherInstituteItems() = defa
 
 void TfraStockListOfOtherInstituteItems::LoadMainItemList() {
     TTraceScope trace(TraceClass, "LoadMainItemList");
-    Model()->SetList(nullptr);
-    m_list = TAppContext::DataAccess().GetStockListOfOtherInstituteItemsFiltered(
+    ClearList();
+    m_list = std::make_unique<TStockOfOtherInstituteViewItemList>();
+    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenStockListOfOtherInstituteItems(
         MedicineFilter(m_ui->cbMedicineList), m_ui->edSearchInstituteName->text(),
-        m_ui->edSearchDeliveryNoteNumber->text(), true);
-    ShowList(m_list.get());
+        m_ui->edSearchDeliveryNoteNumber->text(), true, *m_list);
+    ShowList(m_list.get(), std::move(reader));
     ShowSortMark(false);
 }
 

@@ -220,6 +220,10 @@ private slots:
         QTest::newRow("StockItemGroup order")
             << "StockItemGroup"
             << "CreationDate, OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate" << false;
+        QTest::newRow("StockItem hand-over lines")
+            << "StockItem"
+            << "BatchId, TTTRef, OperationRef, Quantity, DeliveryNoteRef, ExpirationDate, StockItemRef, CreationDate"
+            << false;
         QTest::newRow("Prescription creation") << "Prescription"
                                                << "CreationDate" << false;
         QTest::newRow("Prescription report") << "Prescription"
@@ -414,7 +418,7 @@ private slots:
              {"drop index StockItem_OperationRef", "drop table StockItemGroup", "drop trigger StockItemGroup_Insert",
               "drop trigger StockItemGroup_Update", "drop trigger StockItemGroup_Delete",
               "drop index StockItem_ExpirationDate_Level", "drop index Prescription_CreationDate",
-              "delete from SchemaVersion where Version > 1"})
+              "drop index StockItem_HandOver", "delete from SchemaVersion where Version > 1"})
             Exec(da, QString::fromLatin1(statement));
         da.Configure();
         QCOMPARE(Rows(da, kStoredGroups), Rows(da, kLiveGroups));
