@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     const QString dataPath = QDir(app.arguments().at(1)).absolutePath();
     const int runs = app.arguments().size() > 2 ? app.arguments().at(2).toInt() : 5;
     const bool modelOnly = app.arguments().contains(QStringLiteral("--model-only"));
+    // KALVO_SCREENSHOT_DIR: a picture of each page as first shown, from the first run.
+    const QString shotDir = qEnvironmentVariable("KALVO_SCREENSHOT_DIR");
 
     AddMissingPatients(QDir(dataPath).filePath(QStringLiteral("Kalvo.db")));
     QTemporaryDir root;
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
             Paint(frame);
             load[static_cast<size_t>(page)].push_back(Seconds(timer));
             loadCpu[static_cast<size_t>(page)].push_back(Cpu() - cpu);
+            if (run == 0 && !shotDir.isEmpty())
+                window->grab().save(QDir(shotDir).filePath(QStringLiteral("bench-page%1.png").arg(page)));
             shownRows[static_cast<size_t>(page)] = frame->Model()->rowCount();
             // Then the rest of the list, as a column click or an export reads it.
             const double wholeCpu = Cpu();

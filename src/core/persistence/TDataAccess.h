@@ -276,7 +276,8 @@ public:
     std::unique_ptr<class TPrescription> GetPrescription(int32_t id);
     // Prescriptions with a line of a prescription operation, once per medicine (tttRef > 0: that medicine), whose
     // identifier and patient Id contain the filters, in order of creation; each entry with its medicine's lines
-    // (cancelled ones left out), so its FirstTTTRef is the medicine it stands for.
+    // (cancelled ones left out, unless the medicine has no other, as an old prescription's correction), so its
+    // FirstTTTRef is the medicine it stands for.
     std::unique_ptr<class TPrescriptionList> GetPrescriptionListForView(int32_t tttRef, const QString& idFilter,
                                                                         const QString& patientFilter);
     std::unique_ptr<class TListReader> OpenPrescriptionListForView(int32_t tttRef, const QString& idFilter,

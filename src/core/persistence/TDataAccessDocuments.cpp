@@ -321,21 +321,34 @@ const std::array<const char*, TStockItemRow::siCount> PrescriptionLineColumnName
 // Collects the lines of one prescription and turns them into its list entries, one per medicine.
 struct TPrescriptionEntries {
     std::unique_ptr<TPrescription> Prescription;
-    // Medicines with a line of a prescription operation, in key order, and the lines kept for the entries.
+    // Medicines with a line of a prescription operation, in key order.
     std::set<int32_t> Medicines;
+    // The lines not cancelled, which the entries carry; and the lines of a prescription operation that are
+    // cancelled at once (an old prescription's correction), carried by an entry that has no other line.
     std::vector<std::unique_ptr<TStockItem>> Lines;
+    std::vector<std::unique_ptr<TStockItem>> CancelledLines;
+
+    static bool MoveLinesOf(int32_t medicine, std::vector<std::unique_ptr<TStockItem>>& from, TStockItemList& to) {
+        bool moved = false;
+        for (std::unique_ptr<TStockItem>& line : from)
+            if (line && line->TTTRef == medicine) {
+                to.Add(std::move(line));
+                moved = true;
+            }
+        return moved;
+    }
 
     void AddTo(TPrescriptionList& list) {
         for (const int32_t medicine : Medicines) {
             auto entry = std::make_unique<TPrescription>(*Prescription, false);
-            for (std::unique_ptr<TStockItem>& line : Lines)
-                if (line && line->TTTRef == medicine)
-                    entry->StockItems.Add(std::move(line));
+            if (!MoveLinesOf(medicine, Lines, entry->StockItems))
+                MoveLinesOf(medicine, CancelledLines, entry->StockItems);
             list.Add(std::move(entry));
         }
         Prescription.reset();
         Medicines.clear();
         Lines.clear();
+        CancelledLines.clear();
     }
 };
 } // namespace
@@ -406,10 +419,13 @@ std::unique_ptr<TListReader> TDataAccess::OpenPrescriptionListForView(int32_t tt
             std::unique_ptr<TStockItem> line = TStockItemRow::StockItemFromRow(query, *state->At);
             if (!line)
                 return;
-            if (query.value(state->EntryLineAt).toBool())
+            const bool entryLine = query.value(state->EntryLineAt).toBool();
+            if (entryLine)
                 state->Current.Medicines.insert(line->TTTRef);
             if (query.value(state->ListLineAt).toBool())
                 state->Current.Lines.push_back(std::move(line));
+            else if (entryLine)
+                state->Current.CancelledLines.push_back(std::move(line));
         },
         [&into, state](bool atEnd) {
             if (atEnd && state->Current.Prescription)

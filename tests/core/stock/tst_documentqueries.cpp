@@ -391,15 +391,15 @@ private slots:
     }
 
     // Listed once per medicine among the lines of prescription operations, each entry with that medicine's lines,
-    // so each row names its own medicine; a prescription with only a cancellation line, or without a patient row,
-    // is not listed.
+    // so each row names its own medicine (an old prescription's correction, its only line cancelled at once, keeps
+    // that line); a prescription with only a cancellation line, or without a patient row, is not listed.
     void prescriptionListForView_data() {
         QTest::addColumn<int>("medicine"); // 0 all, 1 Alfa, 2 Béta
         QTest::addColumn<QString>("idFilter");
         QTest::addColumn<QString>("patientFilter");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("all") << 0 << QString() << QString() << QStringList{"RX1 1", "RX1 2", "RX2 1"};
-        QTest::newRow("one medicine") << 2 << QString() << QString() << QStringList{"RX1 2"};
+        QTest::newRow("all") << 0 << QString() << QString() << QStringList{"RX1 1", "RX1 2", "RX2 1", "RX5 2"};
+        QTest::newRow("one medicine") << 2 << QString() << QString() << QStringList{"RX1 2", "RX5 2"};
         QTest::newRow("identifier part") << 0 << "X2" << QString() << QStringList{"RX2 1"};
         QTest::newRow("patient part") << 0 << QString() << "2222" << QStringList{"RX2 1"};
         QTest::newRow("percent is literal") << 0 << "%" << QString() << QStringList{};
@@ -428,6 +428,7 @@ private slots:
             {{TOperationTypes::OtherInstitutePrescription, m_alfa}});
         put(QStringLiteral("RX3"), QStringLiteral("111111110"), {{TOperationTypes::PrescriptionStorno, m_alfa}});
         put(QStringLiteral("RX4"), QStringLiteral("333333330"), {{TOperationTypes::Prescription, m_alfa}});
+        put(QStringLiteral("RX5"), QStringLiteral("111111110"), {{TOperationTypes::OldPrescriptionCorrection, m_beta}});
 
         const int32_t tttRef = medicine == 0 ? 0 : (medicine == 1 ? m_alfa : m_beta);
         const std::unique_ptr<TPrescriptionList> list = da.GetPrescriptionListForView(tttRef, idFilter, patientFilter);
@@ -436,8 +437,10 @@ private slots:
             const TPrescription* item = list->GetItem(i);
             found << QStringLiteral("%1 %2").arg(item->PrescriptionId).arg(item->FirstTTTRef() == m_alfa ? 1 : 2);
             QCOMPARE(item->StockItems.Count(), 1);
-            QCOMPARE(item->PatientName, item->PrescriptionId == QLatin1String("RX1") ? QStringLiteral("Kiss Éva")
-                                                                                     : QStringLiteral("Nagy Ádám"));
+            QCOMPARE(item->PatientName, item->PrescriptionId == QLatin1String("RX2") ? QStringLiteral("Nagy Ádám")
+                                                                                     : QStringLiteral("Kiss Éva"));
+            if (item->PrescriptionId == QLatin1String("RX5"))
+                QCOMPARE(item->FirstOperationRef(), TOperationTypes::OldPrescriptionCorrection);
         }
         found.sort();
         QCOMPARE(found, expected);

@@ -31,8 +31,8 @@ private:
     static QStringList Ids(const TShownList& list) { return ColumnTexts(List(list.Frame), 0); }
 
 private slots:
-    // One row per prescription in order of creation, with the medicine of its first line and its operation. The
-    // lines of an old prescription's correction are not read with it, so it shows neither.
+    // One row per prescription and medicine in order of creation, with that medicine and the operation of its first
+    // line. An old prescription's correction, whose only line is cancelled at once, still names both.
     void shown() {
         TDemoDatabase db;
         TShownList list;
@@ -44,11 +44,11 @@ private slots:
                                        "Név", "Művelet"}));
         QCOMPARE(Ids(list), (QStringList{"VENY-0001", "VENY-0002", "VENY-0003", "VENY-0004"}));
         QCOMPARE(ColumnTexts(view, 1), (QStringList{"2024.04.20", "2024.03.15", "2024.04.02", "2024.04.05"}));
-        QCOMPARE(ColumnTexts(view, 2), (QStringList{"Alfa tabletta", "Béta kenőcs", "", "Alfa tabletta"}));
+        QCOMPARE(ColumnTexts(view, 2), (QStringList{"Alfa tabletta", "Béta kenőcs", "Gamma szirup", "Alfa tabletta"}));
         QCOMPARE(ColumnTexts(view, 3), (QStringList{"111111110", "222222220", "111111110", "222222220"}));
         QCOMPARE(ColumnTexts(view, 4), (QStringList{"Kiss Anna", "Nagy Béla", "Kiss Anna", "Nagy Béla"}));
-        QCOMPARE(ColumnTexts(view, 5),
-                 (QStringList{"Vénybeváltás", "Vénybeváltás", "NA", "Vény kiadás más intézmény számára"}));
+        QCOMPARE(ColumnTexts(view, 5), (QStringList{"Vénybeváltás", "Vénybeváltás", "Régi vény korrekciója",
+                                                    "Vény kiadás más intézmény számára"}));
         QCOMPARE(list.Frame->findChild<QLineEdit*>(QStringLiteral("edSearchPrescriptionId"))->maxLength(), 100);
         QCOMPARE(list.Frame->findChild<QLineEdit*>(QStringLiteral("edSearchIdNumber"))->maxLength(), 11);
         SaveScreenshot(&list.Window, QStringLiteral("stock-page2-prescriptions"));
