@@ -502,9 +502,21 @@ private slots:
         const std::unique_ptr<TListReader> noteReader = da.OpenDeliveryNoteListForView(QString(), QString(), notes);
         QVERIFY(noteReader->ReadMore(1));
         QCOMPARE(describeNotes(notes), QStringLiteral("SZ-1/3"));
+        // The window keeps its statement open while a dialog saves a document, and while a save fails.
+        TDeliveryNote saved = Note(QStringLiteral("SZ-9"), QStringLiteral("A"), QStringLiteral("B"));
+        AddLine(saved.StockItems, TOperationTypes::DeliveryNoteReceipt, m_alfa, 4);
+        da.PutDeliveryNote(saved);
+        QVERIFY(saved.Id > 0);
+        FailLinesOfQuantity(da, 5);
+        TDeliveryNote failing = Note(QStringLiteral("SZ-10"), QStringLiteral("A"), QStringLiteral("B"));
+        AddLine(failing.StockItems, TOperationTypes::DeliveryNoteReceipt, m_alfa, 5);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, da.PutDeliveryNote(failing));
+        QCOMPARE(Scalar(da, QStringLiteral("select count(*) from DeliveryNote where DeliveryNoteNumber = 'SZ-9'")),
+                 QVariant(1));
         noteReader->ReadAll();
         QVERIFY(noteReader->AtEnd());
-        QCOMPARE(describeNotes(notes), QStringLiteral("SZ-1/3 SZ-2/1 SZ-3/1"));
+        QVERIFY2(describeNotes(notes).startsWith(QStringLiteral("SZ-1/3 SZ-2/1 SZ-3/1")),
+                 qPrintable(describeNotes(notes)));
     }
 };
 
