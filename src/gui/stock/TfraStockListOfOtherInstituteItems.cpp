@@ -74,21 +74,21 @@ TfraStockListOfOtherInstituteItems::TfraStockListOfOtherInstituteItems(QWidget* 
         m_ui->lvMain,
         TItemColumns<TItem>()
             .Add(
-                QStringLiteral("Intézmény neve"), [](const TItem& i) { return i.DeliveryName; }, 170)
+                QStringLiteral("Intézmény neve"), [](const TItem& i) { return i.DeliveryName; }, 140)
             .Add(
-                QStringLiteral("Gyógyszer megnevezés"), [](const TItem& i) { return i.TTTName; }, 180)
+                QStringLiteral("Gyógyszer megnevezés"), [](const TItem& i) { return i.TTTName; }, 160)
             .Add(
-                QStringLiteral("Szállítólevél száma"), [](const TItem& i) { return i.DeliveryNoteNumber; }, 115)
+                QStringLiteral("Szállítólevél száma"), [](const TItem& i) { return i.DeliveryNoteNumber; }, 125)
             .Add(
                 QStringLiteral("Teljesítés dátuma"),
-                [](const TItem& i) { return DateToTextOrDefault(QString(), i.TradeDate); }, 105)
+                [](const TItem& i) { return DateToTextOrDefault(QString(), i.TradeDate); }, 115)
             .AddNumber(
-                QStringLiteral("Átadott mennyiség"), [](const TItem& i) { return Quantity(i.DeliveredQuantity); }, 120)
+                QStringLiteral("Átadott mennyiség"), [](const TItem& i) { return Quantity(i.DeliveredQuantity); }, 125)
             .AddNumber(
-                QStringLiteral("Visszavett mennyiség"), [](const TItem& i) { return Quantity(i.ResumedQuantity); }, 130)
+                QStringLiteral("Visszavett mennyiség"), [](const TItem& i) { return Quantity(i.ResumedQuantity); }, 140)
             .AddNumber(
                 QStringLiteral("Beváltott mennyiség"), [](const TItem& i) { return Quantity(i.PrescribedQuantity); },
-                125)
+                135)
             .AddNumber(
                 QStringLiteral("Kintlevő mennyiség"), [](const TItem& i) { return Quantity(i.AvailableQuantity); }, 120)
             .Columns(),
