@@ -23,8 +23,12 @@
 // administration tool prints them, and the two stock dialogs the delivery note dialog opens.
 namespace DeliveryTest {
 
-inline QString M(const char* text) { return QString::fromUtf8(text); }
-inline void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+inline QString M(const char* text) {
+    return QString::fromUtf8(text);
+}
+inline void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // The institution the notes are issued by; its codes end every generated number.
 inline void RecordInstitution() {
