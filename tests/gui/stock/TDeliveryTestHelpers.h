@@ -73,8 +73,7 @@ public:
         TOfficeDocument::SetOpener(m_previousOpener);
         TOfficeFolders::SetProgramFolder(QString());
         m_program.reset();
-        TModalDriver::Reset();
-        TAppContext::Reset();
+        StockDialogTest::FinishTest();
     }
     QString ProgramPath() const { return m_program->path(); }
 
