@@ -1,6 +1,7 @@
 // kalvoctl stock: the current stock per medicine and expiry day, as the stock window's last page shows it.
 #include "TCtlCommand.h"
 #include "TCtlContext.h"
+#include "TCtlStockOptions.h"
 
 #include "core/base/EKalvoError.h"
 #include "core/business/TUser.h"
@@ -30,24 +31,18 @@ int Run(TCtlContext& context, const QStringList& arguments) {
         "összege). Tabulátorral tagolt sorok, az első a fejléc: TTTRef, TTTName, ExpirationDate, Quantity, "
         "StockDate (az utolsó készletmozgás napja). A sorok lejárat szerint növekvő sorrendben állnak. Az "
         "Eszközkezelés jog szükséges hozzá."));
-    const QCommandLineOption date(QStringLiteral("date"),
-                                  QStringLiteral("a készlet ezen a napon (alapértelmezés: ma); a későbbi napra "
-                                                 "rögzített mozgások nem számítanak"),
-                                  QStringLiteral("ÉÉÉÉ-HH-NN"));
-    const QCommandLineOption medicine(QStringLiteral("medicine"),
-                                      QStringLiteral("csak ennek a gyógyszernek (TTT azonosító) a készlete"),
-                                      QStringLiteral("ID"));
+    const TCtlStockOptions stockOptions(parser);
     const QCommandLineOption expiry(QStringLiteral("expiry-filter"),
                                     QStringLiteral("0: minden tétel (alapértelmezés), 1: nem lejárt tételek, 2: lejáró "
                                                    "és lejárt tételek, 3: lejárt tételek"),
                                     QStringLiteral("0-3"), QStringLiteral("0"));
     const QCommandLineOption positive(QStringLiteral("positive"), QStringLiteral("csak a pozitív készletű sorok"));
-    parser.addOptions({date, medicine, expiry, positive});
+    parser.addOptions({expiry, positive});
     if (const int exitCode = context.Parse(parser, QStringLiteral("stock"), arguments); exitCode >= 0)
         return exitCode;
 
-    const TDateTime stockDate = parser.isSet(date) ? TCtlContext::ParseDay(parser.value(date)) : TDateTime();
-    const int32_t tttRef = parser.isSet(medicine) ? TCtlContext::ParseMedicineId(parser.value(medicine)) : 0;
+    const TDateTime stockDate = stockOptions.StockDate(parser);
+    const int32_t tttRef = stockOptions.MedicineId(parser);
     bool ok = false;
     const int32_t expirationFilter = parser.value(expiry).toInt(&ok);
     if (!ok || expirationFilter < TDataAccess::ExpirationFilterAll ||

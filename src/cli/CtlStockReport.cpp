@@ -1,6 +1,7 @@
 // kalvoctl stock-report: the stock report of the "Készlet kimutatás" window, as a spreadsheet or a document.
 #include "TCtlCommand.h"
 #include "TCtlContext.h"
+#include "TCtlStockOptions.h"
 
 #include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
@@ -23,22 +24,16 @@ int Run(TCtlContext& context, const QStringList& arguments) {
         "eredmény-fájl kiterjesztése dönti el a formátumát: .xlsx táblázat (a Készlet kimutatás munkalappal) "
         "vagy .odt dokumentum a program melletti Templates/StockReport.ott sablonból. A Vénybeváltás jog "
         "szükséges hozzá."));
-    const QCommandLineOption date(QStringLiteral("date"),
-                                  QStringLiteral("a készlet ezen a napon (alapértelmezés: ma); a későbbi napra "
-                                                 "rögzített mozgások nem számítanak"),
-                                  QStringLiteral("ÉÉÉÉ-HH-NN"));
-    const QCommandLineOption medicine(QStringLiteral("medicine"),
-                                      QStringLiteral("csak ennek a gyógyszernek (TTT azonosító) a készlete"),
-                                      QStringLiteral("ID"));
+    const TCtlStockOptions stockOptions(parser);
     const QCommandLineOption output(QStringLiteral("output"),
                                     QStringLiteral("az eredmény-fájl (.xlsx vagy .odt); a meglévő fájlt felülírja"),
                                     QStringLiteral("FÁJL"));
-    parser.addOptions({date, medicine, output});
+    parser.addOptions({output});
     if (const int exitCode = context.Parse(parser, QStringLiteral("stock-report"), arguments); exitCode >= 0)
         return exitCode;
 
-    const TDateTime stockDate = parser.isSet(date) ? TCtlContext::ParseDay(parser.value(date)) : TDateTime();
-    const int32_t tttRef = parser.isSet(medicine) ? TCtlContext::ParseMedicineId(parser.value(medicine)) : 0;
+    const TDateTime stockDate = stockOptions.StockDate(parser);
+    const int32_t tttRef = stockOptions.MedicineId(parser);
     if (!parser.isSet(output) || parser.value(output).isEmpty())
         throw EKalvoError(QStringLiteral("Adja meg az eredmény-fájlt: --output FÁJL.xlsx vagy --output FÁJL.odt"));
     const QString fileName = QFileInfo(parser.value(output)).absoluteFilePath();

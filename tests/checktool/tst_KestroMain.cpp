@@ -44,6 +44,17 @@ class tst_KestroMain : public QObject {
         return window.findChild<QPushButton*>(QStringLiteral("btExec"));
     }
 
+    // The window of a user with every right, shown, its button clicked and the question answered.
+    struct TRun {
+        explicit TRun(TMessageButton answer) : window(NoInit, LoginAs(AllRights)) {
+            prompter.AddAnswer(answer);
+            window.show();
+            QTest::mouseClick(Button(window), Qt::LeftButton);
+        }
+        TRecordingPrompter prompter;
+        Kestro::TfrmMain window;
+    };
+
 private slots:
     void cleanup() { TAppContext::Reset(); }
 
@@ -99,11 +110,8 @@ private slots:
         TTestDatabase db(true);
         Exec(QStringLiteral("insert into TTT (ID, QAV_TTT) values (4, '111'), (9, '111'), (7, '111'), (5, '222')"));
         Exec(QStringLiteral("insert into StockItem (Id, TTTRef) values (1, 4), (2, 7), (3, 5), (4, 9)"));
-        TRecordingPrompter prompter;
-        prompter.AddAnswer(mbYes);
-        Kestro::TfrmMain window(NoInit, LoginAs(AllRights));
-        window.show();
-        QTest::mouseClick(Button(window), Qt::LeftButton);
+        TRun run(mbYes);
+        auto& [prompter, window] = run;
 
         QCOMPARE(prompter.Count(), 2);
         QCOMPARE(prompter.Records()[0].Icon, QMessageBox::Question);
@@ -120,11 +128,8 @@ private slots:
     void noDuplicates() {
         TTestDatabase db(true);
         Exec(QStringLiteral("insert into TTT (ID, QAV_TTT) values (1, '111'), (2, '222')"));
-        TRecordingPrompter prompter;
-        prompter.AddAnswer(mbYes);
-        Kestro::TfrmMain window(NoInit, LoginAs(AllRights));
-        window.show();
-        QTest::mouseClick(Button(window), Qt::LeftButton);
+        TRun run(mbYes);
+        auto& [prompter, window] = run;
         QCOMPARE(window.findChild<QProgressBar*>(QStringLiteral("pbMain"))->value(), 0);
         QCOMPARE(prompter.Last().Text, QStringLiteral("A Kalvo adatbázis ellenőrzése sikeresen lefutott!"));
         QVERIFY(!window.isVisible());
@@ -133,11 +138,8 @@ private slots:
     void answeredNoDoesNothing() {
         TTestDatabase db(true);
         Exec(QStringLiteral("insert into TTT (ID, QAV_TTT) values (1, '111'), (2, '111')"));
-        TRecordingPrompter prompter;
-        prompter.AddAnswer(mbNo);
-        Kestro::TfrmMain window(NoInit, LoginAs(AllRights));
-        window.show();
-        QTest::mouseClick(Button(window), Qt::LeftButton);
+        TRun run(mbNo);
+        auto& [prompter, window] = run;
         QCOMPARE(prompter.Count(), 1);
         QVERIFY(window.isVisible());
         QVERIFY(Button(window)->isEnabled());
@@ -149,11 +151,8 @@ private slots:
         Exec(QStringLiteral("insert into TTT (ID, QAV_TTT) values (1, '111'), (2, '111')"));
         Exec(QStringLiteral("insert into StockItem (Id, TTTRef) values (1, 1)"));
         Exec(QStringLiteral("create trigger NoDelete before delete on TTT begin select raise(abort, 'zárolva'); end"));
-        TRecordingPrompter prompter;
-        prompter.AddAnswer(mbYes);
-        Kestro::TfrmMain window(NoInit, LoginAs(AllRights));
-        window.show();
-        QTest::mouseClick(Button(window), Qt::LeftButton);
+        TRun run(mbYes);
+        auto& [prompter, window] = run;
         QCOMPARE(prompter.Last().PromptKind, TPromptRecord::ErrorDialog);
         QVERIFY2(prompter.Last().LongDescription.contains(QStringLiteral("zárolva")),
                  qPrintable(prompter.Last().LongDescription));

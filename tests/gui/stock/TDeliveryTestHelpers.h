@@ -6,6 +6,7 @@
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/reporting/TOfficeFolders.h"
 #include "core/services/TKalvoSettingsService.h"
+#include "gui/reporting/TOfficeDocument.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,10 +15,20 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <memory>
 
 // Shared steps of the delivery note and taking-back dialog tests: the institution, the stock levels as the
 // administration tool prints them, and the two stock dialogs the delivery note dialog opens.
 namespace DeliveryTest {
+
+inline QString M(const char* text) {
+    return QString::fromUtf8(text);
+}
+inline void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // The institution the notes are issued by; its codes end every generated number.
 inline void RecordInstitution() {
@@ -40,6 +51,38 @@ inline void InstallProgramFolder(const QString& folder) {
         QFile::copy(QDir(shipped).filePath(name), templates.filePath(name));
     TOfficeFolders::SetProgramFolder(folder);
 }
+
+// What each delivery dialog test starts from (Start in init) and undoes (Finish in cleanup): noon of 2024-05-06,
+// a user with every right, a program folder of its own with the protocol templates, and the protocols the
+// dialogs open recorded in Opened instead of shown.
+class TDialogSetUp {
+public:
+    void Start() {
+        TAppContext::SetClock(
+            std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(12, 0)))));
+        MasterDataTest::LoginWithRights(AllRights);
+        Opened.clear();
+        m_program = std::make_unique<QTemporaryDir>();
+        InstallProgramFolder(m_program->path());
+        m_previousOpener = TOfficeDocument::SetOpener([this](const QString& fileName) {
+            Opened << fileName;
+            return true;
+        });
+    }
+    void Finish() {
+        TOfficeDocument::SetOpener(m_previousOpener);
+        TOfficeFolders::SetProgramFolder(QString());
+        m_program.reset();
+        StockDialogTest::FinishTest();
+    }
+    QString ProgramPath() const { return m_program->path(); }
+
+    QStringList Opened;
+
+private:
+    TOfficeDocument::TOpener m_previousOpener;
+    std::unique_ptr<QTemporaryDir> m_program;
+};
 
 // "medicine Id<TAB>expiry day<TAB>quantity" per line of `kalvoctl stock`, sorted (the tool lists them in the
 // store's order), run as the administrator would run it
@@ -117,3 +160,6 @@ inline void EditLine(QWidget* editor, const QString& medicine, int quantity, con
 }
 
 } // namespace DeliveryTest
+
+// The stock levels kalvoctl prints, in any order.
+#define COMPARE_LEVELS(db, expected) QCOMPARE(DeliveryTest::KalvoctlStock(db), DeliveryTest::Sorted(expected))

@@ -2,6 +2,7 @@
 
 #include "../../core/stock/TStockFixture.h"
 #include "../masterdata/TMasterDataTestHelpers.h"
+#include "TModalDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +11,18 @@
 
 // Shared steps of the stock dialog tests: typing into the pick rows as the user does.
 namespace StockDialogTest {
+
+// Each stock dialog test starts (in init) at the fixture's fixed now, logged in with every right...
+inline void StartTest() {
+    TAppContext::SetClock(std::make_shared<TFixedClock>(StockFixture::Now()));
+    MasterDataTest::LoginWithRights(AllRights);
+}
+
+// ... and leaves (in cleanup) no modal step waiting nor the test's context behind.
+inline void FinishTest() {
+    TModalDriver::Reset();
+    TAppContext::Reset();
+}
 
 // The editor of the quantity cell being edited; null when none is open.
 inline QLineEdit* PickEditor(QTableView* view) {

@@ -21,9 +21,6 @@ using namespace StockFixture;
 using namespace DeliveryTest;
 using namespace MasterDataTest;
 
-// The stock levels kalvoctl prints, in any order.
-#define COMPARE_LEVELS(db, expected) QCOMPARE(KalvoctlStock(db), Sorted(expected))
-
 // The delivery note dialog in each of its modes, driven as the user drives it; the stock levels read back with
 // kalvoctl after each flow.
 class tst_TfrmDeliveryNoteData : public QObject {
@@ -32,11 +29,8 @@ class tst_TfrmDeliveryNoteData : public QObject {
 private:
     int32_t m_alfa = 0;
     int32_t m_beta = 0;
-    QStringList m_opened;
-    TOfficeDocument::TOpener m_previousOpener;
-    std::unique_ptr<QTemporaryDir> m_program;
+    TDialogSetUp m_setUp;
 
-    static QString M(const char* text) { return QString::fromUtf8(text); }
     static TOperationType Operation(int32_t id) { return TOperationTypes::GetOperationType(id); }
 
     // Alfa: 10 expiring 2025-01-31 and 4 expired on 2024-04-30; Béta: 5 expiring 2025-01-31.
@@ -48,11 +42,13 @@ private:
                                 Line(TOperationTypes::OpeningStock, m_beta, Day(2025, 1, 31), 5)})
             da.PutStockItem(line);
     }
-    QStringList StartLevels() const {
-        return {Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("4")),
-                Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("10")),
-                Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("5"))};
+    // The levels of FillStock's lines: Alfa expired, Alfa, Béta.
+    QStringList Levels(int alfaExpired, int alfa, int beta) const {
+        return {Level(m_alfa, QStringLiteral("2024-04-30"), QString::number(alfaExpired)),
+                Level(m_alfa, QStringLiteral("2025-01-31"), QString::number(alfa)),
+                Level(m_beta, QStringLiteral("2025-01-31"), QString::number(beta))};
     }
+    QStringList StartLevels() const { return Levels(4, 10, 5); }
 
     struct TForm {
         explicit TForm(QWidget* dialog) {
@@ -107,7 +103,23 @@ private:
         QPushButton* bbCancel;
     };
 
-    static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A new hand-over (14: to another Orvan, 15: to another institution) to Szigetvár, with one line picked from
+    // the stock; not saved yet. The receiver's name is typed only when given.
+    struct THandOver {
+        THandOver(int operation, const QString& receiver, const QString& medicine, const QString& quantity)
+            : dialog(nullptr, Operation(operation), note), form(&dialog) {
+            if (!receiver.isEmpty())
+                TypeText(form.txtDeliveryName, receiver);
+            TypeText(form.txtDeliveryAddress, QStringLiteral("Szigetvár"));
+            offered = PickWithButton(form.bbNew, medicine, {{0, quantity}});
+        }
+        TDeliveryNote note;
+        TfrmDeliveryNoteData dialog;
+        TForm form;
+        // The expiry days the picker offered.
+        QStringList offered;
+    };
+
     // On its box: the check box reacts to its box and caption, not to the whole width it is laid out in.
     static void ClickCheckBox(QCheckBox* box) {
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
@@ -115,7 +127,7 @@ private:
 
     // The protocol of a note as the printout saves it beside the program.
     QString Protocol(const QString& number) const {
-        return QDir(m_program->path())
+        return QDir(m_setUp.ProgramPath())
             .filePath(QStringLiteral("Documents/") + QString(number).replace(QLatin1Char('/'), QLatin1Char('_')) +
                       QStringLiteral(".odt"));
     }
@@ -173,25 +185,8 @@ private:
     }
 
 private slots:
-    void init() {
-        TAppContext::SetClock(
-            std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(12, 0)))));
-        LoginWithRights(AllRights);
-        m_opened.clear();
-        m_program = std::make_unique<QTemporaryDir>();
-        InstallProgramFolder(m_program->path());
-        m_previousOpener = TOfficeDocument::SetOpener([this](const QString& fileName) {
-            m_opened << fileName;
-            return true;
-        });
-    }
-    void cleanup() {
-        TOfficeDocument::SetOpener(m_previousOpener);
-        TOfficeFolders::SetProgramFolder(QString());
-        m_program.reset();
-        TModalDriver::Reset();
-        TAppContext::Reset();
-    }
+    void init() { m_setUp.Start(); }
+    void cleanup() { m_setUp.Finish(); }
 
     // Each new note's fields, by operation: sender, receiver, number, and what may be typed.
     void newNoteModes_data() {
@@ -352,7 +347,7 @@ private slots:
         QCOMPARE(stored->DeliveryReason, QString());
         QCOMPARE(NoteLines(da, stored->Id), QStringLiteral("5:%1:7:2024-05-03").arg(m_beta));
         // A receipt from a supplier has no protocol.
-        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(m_setUp.Opened, QStringList());
         COMPARE_LEVELS(db, StartLevels() << Level(m_beta, QStringLiteral("2026-03-31"), QStringLiteral("7")));
     }
 
@@ -362,12 +357,8 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TDeliveryNote note;
-        TfrmDeliveryNoteData dialog(nullptr, Operation(15), note);
-        TForm form(&dialog);
-        TypeText(form.txtDeliveryName, QStringLiteral("Kórház"));
-        TypeText(form.txtDeliveryAddress, QStringLiteral("Szigetvár"));
-        const QStringList offered = PickWithButton(form.bbNew, QStringLiteral("Alfa"), {{0, QStringLiteral("6")}});
+        THandOver handOver(15, QStringLiteral("Kórház"), QStringLiteral("Alfa"), QStringLiteral("6"));
+        auto& [note, dialog, form, offered] = handOver;
         QVERIFY(TModalDriver::AllDone());
         QCOMPARE(offered, QStringList{QStringLiteral("2025.01.31")});
         QCOMPARE(ColumnTexts(form.lvMain, 2), QStringList{QStringLiteral("6")});
@@ -380,11 +371,9 @@ private slots:
         QCOMPARE(note.Id, LastNoteId(da));
         QCOMPARE(da.GetDeliveryNote(note.Id, false)->DeliveryNoteNumber, QStringLiteral("I-0001/24/0212345678"));
         QCOMPARE(NoteLines(da, note.Id), QStringLiteral("15:%1:6:2024-05-06").arg(m_alfa));
-        QCOMPARE(m_opened, QStringList{Protocol(QStringLiteral("I-0001/24/0212345678"))});
-        QVERIFY(QFileInfo::exists(m_opened.value(0)));
-        COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("4")),
-                                        Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("4")),
-                                        Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("5"))}));
+        QCOMPARE(m_setUp.Opened, QStringList{Protocol(QStringLiteral("I-0001/24/0212345678"))});
+        QVERIFY(QFileInfo::exists(m_setUp.Opened.value(0)));
+        COMPARE_LEVELS(db, Levels(4, 4, 5));
     }
 
     // Another workstation takes the stock between the pick and OK: the Part's message, nothing stored, no
@@ -394,11 +383,8 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TDeliveryNote note;
-        TfrmDeliveryNoteData dialog(nullptr, Operation(14), note);
-        TForm form(&dialog);
-        TypeText(form.txtDeliveryAddress, QStringLiteral("Szigetvár"));
-        PickWithButton(form.bbNew, QStringLiteral("Béta"), {{0, QStringLiteral("5")}});
+        THandOver handOver(14, QString(), QStringLiteral("Béta"), QStringLiteral("5"));
+        auto& [note, dialog, form, offered] = handOver;
         QVERIFY(TModalDriver::AllDone());
 
         TDataAccess other(db.Settings(), TAppContext::SharedClock());
@@ -415,10 +401,8 @@ private slots:
         QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 1);
         QCOMPARE(Counters(db.DataAccess()), QString());
         QCOMPARE(note.Id, -1);
-        QCOMPARE(m_opened, QStringList());
-        COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("4")),
-                                        Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("10")),
-                                        Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("2"))}));
+        QCOMPARE(m_setUp.Opened, QStringList());
+        COMPARE_LEVELS(db, Levels(4, 10, 2));
     }
 
     // A save that fails shows the error, stores nothing and leaves the number to be used; the record is printed
@@ -428,11 +412,8 @@ private slots:
         RecordInstitution();
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TDeliveryNote note;
-        TfrmDeliveryNoteData dialog(nullptr, Operation(14), note);
-        TForm form(&dialog);
-        TypeText(form.txtDeliveryAddress, QStringLiteral("Szigetvár"));
-        PickWithButton(form.bbNew, QStringLiteral("Béta"), {{0, QStringLiteral("2")}});
+        THandOver handOver(14, QString(), QStringLiteral("Béta"), QStringLiteral("2"));
+        auto& [note, dialog, form, offered] = handOver;
         FailLinesOfQuantity(db.DataAccess(), 2);
         Click(form.bbOK);
         QCOMPARE(prompter.Last().PromptKind, TPromptRecord::ErrorDialog);
@@ -440,7 +421,7 @@ private slots:
         QVERIFY(prompter.Last().LongDescription.contains(QStringLiteral("line refused")));
         QVERIFY(dialog.isVisible());
         // The protocol is made all the same.
-        QCOMPARE(m_opened, QStringList{Protocol(QStringLiteral("O-0001/24/0212345678"))});
+        QCOMPARE(m_setUp.Opened, QStringList{Protocol(QStringLiteral("O-0001/24/0212345678"))});
         QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 0);
         QCOMPARE(Counters(db.DataAccess()), QString());
         COMPARE_LEVELS(db, StartLevels());
@@ -449,12 +430,10 @@ private slots:
         Click(form.bbOK);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Counters(db.DataAccess()), QStringLiteral("O/2024=1"));
-        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_setUp.Opened.size(), 2);
         QCOMPARE(db.DataAccess().GetDeliveryNote(note.Id, false)->DeliveryNoteNumber,
                  QStringLiteral("O-0001/24/0212345678"));
-        COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("4")),
-                                        Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("10")),
-                                        Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("3"))}));
+        COMPARE_LEVELS(db, Levels(4, 10, 3));
     }
 
     void cancelledHandOverLeavesTheNumber() {
@@ -506,10 +485,8 @@ private slots:
         QCOMPARE(stored->DeliveryReason, QStringLiteral("Lejárt készítmény"));
         QCOMPARE(stored->DeliveryNoteNumber, QStringLiteral("S-0001/24/0212345678"));
         QCOMPARE(Counters(da), QStringLiteral("S/2024=1"));
-        QCOMPARE(m_opened, QStringList{Protocol(QStringLiteral("S-0001/24/0212345678"))});
-        COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("0")),
-                                        Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("10")),
-                                        Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("5"))}));
+        QCOMPARE(m_setUp.Opened, QStringList{Protocol(QStringLiteral("S-0001/24/0212345678"))});
+        COMPARE_LEVELS(db, Levels(0, 10, 5));
     }
 
     // Switching between expired and other stock drops the lines, when the user agrees; another reason must be
@@ -549,9 +526,7 @@ private slots:
         Click(form.bbOK);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(db.DataAccess().GetDeliveryNote(note.Id, false)->DeliveryReason, QStringLiteral("Eltört üvegek"));
-        COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2024-04-30"), QStringLiteral("4")),
-                                        Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("8")),
-                                        Level(m_beta, QStringLiteral("2025-01-31"), QStringLiteral("5"))}));
+        COMPARE_LEVELS(db, Levels(4, 8, 5));
     }
 
     // A receipt of 10 of Alfa and 5 of Béta: Alfa changed to 8, Béta removed.
@@ -713,7 +688,7 @@ private slots:
         // Not printed yet: made on the user's word, and opened.
         QCOMPARE(prompter.Last().Text,
                  TDeliveryDocument::RecreateQuestion(Protocol(QStringLiteral("I-0001/24/0212345678"))));
-        QCOMPARE(m_opened, QStringList{Protocol(QStringLiteral("I-0001/24/0212345678"))});
+        QCOMPARE(m_setUp.Opened, QStringList{Protocol(QStringLiteral("I-0001/24/0212345678"))});
     }
 };
 

@@ -18,8 +18,6 @@ using namespace StockDialogTest;
 using namespace DeliveryTest;
 using namespace MasterDataTest;
 
-#define COMPARE_LEVELS(db, expected) QCOMPARE(KalvoctlStock(db), Sorted(expected))
-
 // Taking back stock handed over to another institution, driven as the user drives it.
 class tst_TfrmResumeDeliveryFromOtherInstitute : public QObject {
     Q_OBJECT
@@ -29,11 +27,7 @@ private:
     int32_t m_beta = 0;
     int32_t m_handOver = 0;
     int32_t m_batch = 0;
-    TOfficeDocument::TOpener m_previousOpener;
-    std::unique_ptr<QTemporaryDir> m_program;
-
-    static QString M(const char* text) { return QString::fromUtf8(text); }
-    static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    TDialogSetUp m_setUp;
 
     // Opening stock of 20 Alfa and 8 Béta; handed over on 2024-05-02: 10 Alfa and 5 Béta, of which the other
     // institution's prescriptions have redeemed 3 Alfa.
@@ -111,21 +105,8 @@ private:
     }
 
 private slots:
-    void init() {
-        TAppContext::SetClock(
-            std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(12, 0)))));
-        LoginWithRights(AllRights);
-        m_program = std::make_unique<QTemporaryDir>();
-        InstallProgramFolder(m_program->path());
-        m_previousOpener = TOfficeDocument::SetOpener([](const QString&) { return true; });
-    }
-    void cleanup() {
-        TOfficeDocument::SetOpener(m_previousOpener);
-        TOfficeFolders::SetProgramFolder(QString());
-        m_program.reset();
-        TModalDriver::Reset();
-        TAppContext::Reset();
-    }
+    void init() { m_setUp.Start(); }
+    void cleanup() { m_setUp.Finish(); }
 
     // The batch's rows, and the rules of a typed quantity: up to what is still out, a number.
     void rowsAndQuantities() {
@@ -302,7 +283,7 @@ private slots:
         }
         // The hand-over's protocol was never printed: each time the user is asked whether to make it.
         const QString question = TDeliveryDocument::RecreateQuestion(
-            QDir(m_program->path()).filePath(QStringLiteral("Documents/I-0001_24_0212345678.odt")));
+            QDir(m_setUp.ProgramPath()).filePath(QStringLiteral("Documents/I-0001_24_0212345678.odt")));
         int asked = 0;
         for (const TPromptRecord& record : prompter.Records())
             asked += record.Text == question ? 1 : 0;

@@ -105,14 +105,8 @@ private:
     int32_t LastStockItemId(TDataAccess& da) { return da.GetLastAutoIncValue(QStringLiteral("StockItem")); }
 
 private slots:
-    void init() {
-        TAppContext::SetClock(std::make_shared<TFixedClock>(Now()));
-        LoginWithRights(AllRights);
-    }
-    void cleanup() {
-        TModalDriver::Reset();
-        TAppContext::Reset();
-    }
+    void init() { StockDialogTest::StartTest(); }
+    void cleanup() { StockDialogTest::FinishTest(); }
 
     void firstOpeningStockRecordsTheDay() {
         TTestDatabase db(true);

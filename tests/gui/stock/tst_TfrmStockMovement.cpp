@@ -81,6 +81,24 @@ private:
 
     static TOperationType Operation(int32_t id) { return TOperationTypes::GetOperationType(id); }
 
+    // The picker of a prescription's lines (any medicine, stock not expired), the medicine chosen in it.
+    struct TPrescriptionPicker {
+        explicit TPrescriptionPicker(const QString& medicine)
+            : dialog(nullptr, Operation(TOperationTypes::Prescription), 0, TDataAccess::ExpirationFilterNotExpired,
+                     nullptr, nullptr),
+              form(dialog) {
+            Choose(form, medicine);
+        }
+        TfrmStockMovement dialog;
+        TForm form;
+    };
+
+    // The same picker run as the prescription dialog runs it: the picks, none when it was cancelled.
+    static std::unique_ptr<TStockQuantityItemList> ExecuteForPrescription() {
+        return TfrmStockMovement::Execute(nullptr, 0, TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr,
+                                          Operation(TOperationTypes::Prescription));
+    }
+
     // Rows as "expiry=available" in the order shown.
     static QStringList Rows(const QTableView* view) {
         QStringList rows;
@@ -92,14 +110,8 @@ private:
     }
 
 private slots:
-    void init() {
-        TAppContext::SetClock(std::make_shared<TFixedClock>(Now()));
-        LoginWithRights(AllRights);
-    }
-    void cleanup() {
-        TModalDriver::Reset();
-        TAppContext::Reset();
-    }
+    void init() { StockDialogTest::StartTest(); }
+    void cleanup() { StockDialogTest::FinishTest(); }
 
     void chooserOffersEachMedicineInStockOncePerDocument() {
         TTestDatabase db(true);
@@ -127,10 +139,8 @@ private slots:
     void choosingAMedicineRemovesThePromptForGood() {
         TTestDatabase db(true);
         FillStock(db.DataAccess());
-        TfrmStockMovement dialog(nullptr, Operation(TOperationTypes::Prescription), 0,
-                                 TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr);
-        TForm form(dialog);
-        Choose(form, QStringLiteral("Béres csepp - TK200"));
+        TPrescriptionPicker picker(QStringLiteral("Béres csepp - TK200"));
+        auto& [dialog, form] = picker;
         QCOMPARE(Items(form.cbMedicineList),
                  (QStringList{QStringLiteral("Algopyrin - TK100"), QStringLiteral("Béres csepp - TK200"),
                               QStringLiteral("Cavinton - TK300")}));
@@ -153,30 +163,19 @@ private slots:
         const QString range =
             QStringLiteral("A kivételezendő mennyiségnek pozitívnak kell lennie és nem lehet nagyobb a rendelkezésre "
                            "állónál!");
-        QTest::newRow("all that is there") << "6"
-                                           << "6"
-                                           << "";
-        QTest::newRow("one more") << "7"
-                                  << "2" << range;
-        QTest::newRow("negative") << "-1"
-                                  << "2" << range;
-        QTest::newRow("minus zero") << "-0"
-                                    << "0"
-                                    << "";
-        QTest::newRow("decimal") << "1.5"
-                                 << "1.5"
-                                 << "";
-        QTest::newRow("decimal comma") << "1,5"
-                                       << "2"
-                                       << "Érvénytelen mennyiség érték!";
-        QTest::newRow("exponent") << "1e3"
-                                  << "2" << range;
-        QTest::newRow("letters") << "x"
-                                 << "2"
-                                 << "Érvénytelen mennyiség érték!";
-        QTest::newRow("empty") << ""
-                               << "2"
-                               << "Érvénytelen mennyiség érték!";
+        const QString invalid = QStringLiteral("Érvénytelen mennyiség érték!");
+        const auto row = [](const char* name, const char* typed, const char* shown, const QString& message) {
+            QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromUtf8(shown) << message;
+        };
+        row("all that is there", "6", "6", QString());
+        row("one more", "7", "2", range);
+        row("negative", "-1", "2", range);
+        row("minus zero", "-0", "0", QString());
+        row("decimal", "1.5", "1.5", QString());
+        row("decimal comma", "1,5", "2", invalid);
+        row("exponent", "1e3", "2", range);
+        row("letters", "x", "2", invalid);
+        row("empty", "", "2", invalid);
     }
 
     void typedQuantities() {
@@ -186,10 +185,8 @@ private slots:
         TTestDatabase db(true);
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TfrmStockMovement dialog(nullptr, Operation(TOperationTypes::Prescription), 0,
-                                 TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr);
-        TForm form(dialog);
-        Choose(form, QStringLiteral("Béres csepp - TK200"));
+        TPrescriptionPicker picker(QStringLiteral("Béres csepp - TK200"));
+        auto& [dialog, form] = picker;
         TypeQuantity(form.lvMain, 0, QStringLiteral("2"));
         QVERIFY(form.bbOK->isEnabled());
 
@@ -211,10 +208,8 @@ private slots:
         TTestDatabase db(true);
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TfrmStockMovement dialog(nullptr, Operation(TOperationTypes::Prescription), 0,
-                                 TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr);
-        TForm form(dialog);
-        Choose(form, QStringLiteral("Algopyrin - TK100"));
+        TPrescriptionPicker picker(QStringLiteral("Algopyrin - TK100"));
+        auto& [dialog, form] = picker;
         QLineEdit* editor = StartEdit(form.lvMain, 1, Qt::Key_F2);
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->text(), QStringLiteral("0"));
@@ -242,10 +237,8 @@ private slots:
     void closingWhileEditingCancelsTheEdit() {
         TTestDatabase db(true);
         FillStock(db.DataAccess());
-        TfrmStockMovement dialog(nullptr, Operation(TOperationTypes::Prescription), 0,
-                                 TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr);
-        TForm form(dialog);
-        Choose(form, QStringLiteral("Algopyrin - TK100"));
+        TPrescriptionPicker picker(QStringLiteral("Algopyrin - TK100"));
+        auto& [dialog, form] = picker;
         QLineEdit* editor = StartEdit(form.lvMain, 0);
         QVERIFY(editor != nullptr);
         QTest::keyClicks(editor, QStringLiteral("2"));
@@ -261,10 +254,8 @@ private slots:
         TTestDatabase db(true);
         FillStock(db.DataAccess());
         TRecordingPrompter prompter;
-        TfrmStockMovement dialog(nullptr, Operation(TOperationTypes::Prescription), 0,
-                                 TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr);
-        TForm form(dialog);
-        Choose(form, QStringLiteral("Cavinton - TK300"));
+        TPrescriptionPicker picker(QStringLiteral("Cavinton - TK300"));
+        auto& [dialog, form] = picker;
         // OK is offered only with a quantity; the question guards a confirmation that comes anyway.
         QVERIFY(!form.bbOK->isEnabled());
         QVERIFY(QMetaObject::invokeMethod(&dialog, "bbOKClick"));
@@ -289,9 +280,7 @@ private slots:
             TypeQuantity(form.lvMain, 2, QStringLiteral("1"));
             QTest::mouseClick(form.bbOK, Qt::LeftButton);
         });
-        std::unique_ptr<TStockQuantityItemList> picks =
-            TfrmStockMovement::Execute(nullptr, 0, TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr,
-                                       Operation(TOperationTypes::Prescription));
+        std::unique_ptr<TStockQuantityItemList> picks = ExecuteForPrescription();
         QVERIFY(TModalDriver::AllDone());
         QVERIFY(picks);
         QCOMPARE(picks->Count(), 3);
@@ -306,15 +295,13 @@ private slots:
             TypeQuantity(form.lvMain, 0, QStringLiteral("2"));
             QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("bbCancel")), Qt::LeftButton);
         });
-        QVERIFY(!TfrmStockMovement::Execute(nullptr, 0, TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr,
-                                            Operation(TOperationTypes::Prescription)));
+        QVERIFY(!ExecuteForPrescription());
     }
 
     void executeWithNothingToPick() {
         TTestDatabase db(true);
         TRecordingPrompter prompter;
-        QVERIFY(!TfrmStockMovement::Execute(nullptr, 0, TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr,
-                                            Operation(TOperationTypes::Prescription)));
+        QVERIFY(!ExecuteForPrescription());
         QCOMPARE(prompter.Count(), 1);
         QCOMPARE(prompter.Last().Icon, QMessageBox::Information);
         QCOMPARE(prompter.Last().Text, QStringLiteral("A feltételnek megfelelő gyógyszer nincs a készletben!"));
@@ -398,9 +385,7 @@ private slots:
             SaveScreenshot(modal, QStringLiteral("TfrmStockMovement_requested"));
             QTest::mouseClick(form.bbOK, Qt::LeftButton);
         });
-        std::unique_ptr<TStockQuantityItemList> picks =
-            TfrmStockMovement::Execute(nullptr, 0, TDataAccess::ExpirationFilterNotExpired, nullptr, nullptr,
-                                       Operation(TOperationTypes::Prescription));
+        std::unique_ptr<TStockQuantityItemList> picks = ExecuteForPrescription();
         QVERIFY(TModalDriver::AllDone());
         QVERIFY(picks);
         QCOMPARE(picks->SelectedTotal(), 7.0);
