@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -35,8 +36,21 @@ bool IsInTransaction(const QSqlDatabase& db) {
     return connection != nullptr && sqlite3_get_autocommit(connection) == 0;
 }
 
+// The columns of the statement read last: the mappings look up each field by name, and building the result's record
+// anew for every field of every row cost a sixth of reading the whole prescription list. Forgotten whenever a
+// statement is prepared, so a result that takes the place of a freed one is never read with the freed one's columns.
+struct TLastColumns {
+    const QSqlResult* Result = nullptr;
+    QString Statement;
+    QSqlRecord Record;
+};
+thread_local TLastColumns lastColumns;
+
 int ColumnIndex(const QSqlQuery& query, const char* column) {
-    const int index = query.record().indexOf(QLatin1String(column));
+    const QString statement = query.lastQuery();
+    if (query.result() != lastColumns.Result || statement != lastColumns.Statement || lastColumns.Record.isEmpty())
+        lastColumns = TLastColumns{query.result(), statement, query.record()};
+    const int index = lastColumns.Record.indexOf(QLatin1String(column));
     if (index < 0)
         throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(column)));
     return index;
@@ -173,6 +187,7 @@ QSqlQuery TDataAccess::CreateQuery() {
 }
 
 QSqlQuery TDataAccess::Prepare(const QString& statement) {
+    lastColumns = TLastColumns();
     QSqlQuery query = CreateQuery();
     if (!query.prepare(statement))
         throw EDatabaseError(
