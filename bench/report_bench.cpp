@@ -5,6 +5,7 @@
 // its committed bookkeeping row, and the floor: the same select run by the sqlite3 shell (output thrown away)
 // plus writing the same bytes with a plain loop (with fsync, as the report makes sure its files are on disk
 // before it commits). Prints every run, the medians and the ratio.
+#include "TBenchSupport.h"
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
@@ -28,26 +29,9 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double Seconds(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-// Processor time (user and system) of this process, or of its finished children: on a machine shared with other
-// work it varies less than the elapsed time.
-double CpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void Exec(QSqlQuery& query) {
     if (!query.exec())
         qFatal("generator: %s", qPrintable(query.lastQuery()));

@@ -6,6 +6,7 @@
 // sqlite3 shell with its output thrown away (process start included). Both are measured as wall time and as CPU
 // time (user + system: of this process, of the shell process), which stays meaningful on a busy machine. Prints
 // every run, the medians and the ratios.
+#include "TBenchSupport.h"
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
 #include "core/persistence/TDataAccess.h"
@@ -27,13 +28,9 @@
 #include <time.h>
 #include <vector>
 
-namespace {
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
+using namespace BenchSupport;
 
+namespace {
 sqlite3* Handle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -65,17 +62,6 @@ struct TTimes {
     double Cpu;
 };
 
-double Seconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-// User + system time of the children waited for so far.
-double ChildrenCpu() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-}
-
 double OwnCpu() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -83,7 +69,7 @@ double OwnCpu() {
 }
 
 TTimes TimeShell(const QString& database, const QString& sql) {
-    const double cpu = ChildrenCpu();
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     QProcess process;
@@ -91,7 +77,7 @@ TTimes TimeShell(const QString& database, const QString& sql) {
     process.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), database, sql});
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         qFatal("sqlite3 failed: %s", process.readAllStandardError().constData());
-    return {static_cast<double>(timer.nsecsElapsed()) / 1e9, ChildrenCpu() - cpu};
+    return {Seconds(timer), CpuSeconds(RUSAGE_CHILDREN) - cpu};
 }
 
 TTimes TimeView(TView& view, TDataAccess& dataAccess) {
@@ -99,7 +85,7 @@ TTimes TimeView(TView& view, TDataAccess& dataAccess) {
     QElapsedTimer timer;
     timer.start();
     view.Run(dataAccess);
-    return {static_cast<double>(timer.nsecsElapsed()) / 1e9, OwnCpu() - cpu};
+    return {Seconds(timer), OwnCpu() - cpu};
 }
 } // namespace
 

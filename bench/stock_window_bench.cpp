@@ -4,6 +4,7 @@
 // sent run straight through SQLite (every row stepped, nothing mapped). Then the list model
 // alone on 1,000,000 synthetic lines: showing, sorting by a column, finding a row.
 //   stock_window_bench DIR [RUNS]
+#include "TBenchSupport.h"
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
@@ -32,6 +33,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
 std::vector<QByteArray> g_statements;
 
@@ -47,25 +50,6 @@ int TraceStatement(unsigned /*type*/, void* /*context*/, void* statement, void* 
 sqlite3* Handle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double Seconds(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-// Processor time of this process: on a machine shared with other work the wall clock says little.
-double Cpu() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The generator writes prescriptions of patients it does not write; the prescription list shows only those
@@ -84,7 +68,7 @@ void AddMissingPatients(const QString& database) {
 
 // The floor of a page load: its statements stepped through on a connection of our own.
 double RunStatements(sqlite3* db, const std::vector<QByteArray>& statements) {
-    const double start = Cpu();
+    const double start = CpuSeconds(RUSAGE_SELF);
     for (const QByteArray& sql : statements) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
@@ -95,7 +79,7 @@ double RunStatements(sqlite3* db, const std::vector<QByteArray>& statements) {
         }
         sqlite3_finalize(statement);
     }
-    return Cpu() - start;
+    return CpuSeconds(RUSAGE_SELF) - start;
 }
 
 // Paints the visible rows now, as the screen would after the load.
@@ -160,21 +144,21 @@ int main(int argc, char** argv) {
             TfraItemListBase* frame = window->Frame(page);
             frame->MarkForRefresh();
             g_statements.clear();
-            const double cpu = Cpu();
+            const double cpu = CpuSeconds(RUSAGE_SELF);
             timer.restart();
             window->SetActivePage(page);
             frame->RefreshIfNeeded();
             Paint(frame);
             load[static_cast<size_t>(page)].push_back(Seconds(timer));
-            loadCpu[static_cast<size_t>(page)].push_back(Cpu() - cpu);
+            loadCpu[static_cast<size_t>(page)].push_back(CpuSeconds(RUSAGE_SELF) - cpu);
             if (run == 0 && !shotDir.isEmpty())
                 window->grab().save(QDir(shotDir).filePath(QStringLiteral("bench-page%1.png").arg(page)));
             shownRows[static_cast<size_t>(page)] = frame->Model()->rowCount();
             // Then the rest of the list, as a column click or an export reads it.
-            const double wholeCpu = Cpu();
+            const double wholeCpu = CpuSeconds(RUSAGE_SELF);
             frame->ReadWholeList();
             Paint(frame);
-            whole[static_cast<size_t>(page)].push_back(Cpu() - wholeCpu);
+            whole[static_cast<size_t>(page)].push_back(CpuSeconds(RUSAGE_SELF) - wholeCpu);
             const std::vector<QByteArray> sent = g_statements;
             rows[static_cast<size_t>(page)] = frame->Model()->rowCount();
             statements[static_cast<size_t>(page)] = static_cast<int>(sent.size());
@@ -191,21 +175,21 @@ int main(int argc, char** argv) {
         window->SetActivePage(TfrmStockDetails::pgStockItems);
         QTableView* view = lines->ListView();
         QHeaderView* header = view->horizontalHeader();
-        double cpu = Cpu();
+        double cpu = CpuSeconds(RUSAGE_SELF);
         emit header->sectionClicked(1);
         Paint(lines);
-        sortClick.push_back(Cpu() - cpu);
-        cpu = Cpu();
+        sortClick.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
+        cpu = CpuSeconds(RUSAGE_SELF);
         view->scrollToBottom();
         Paint(lines);
-        scrollEnd.push_back(Cpu() - cpu);
-        cpu = Cpu();
+        scrollEnd.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
+        cpu = CpuSeconds(RUSAGE_SELF);
         for (int i = 0; i < 100; ++i) {
             QScrollBar* bar = view->verticalScrollBar();
             bar->setValue(bar->value() - bar->pageStep());
             Paint(lines);
         }
-        pageDown.push_back((Cpu() - cpu) / 100);
+        pageDown.push_back((CpuSeconds(RUSAGE_SELF) - cpu) / 100);
         out << "run " << run + 1 << " done\n";
         out.flush();
     }
@@ -246,11 +230,12 @@ int main(int argc, char** argv) {
     modelView.resize(800, 600);
     modelView.show();
     const auto measure = [&out](const QString& what, const std::function<void()>& work) {
-        const double cpu = Cpu();
+        const double cpu = CpuSeconds(RUSAGE_SELF);
         QElapsedTimer timer;
         timer.start();
         work();
-        out << "model, 1,000,000 lines: " << what << "\twall " << Seconds(timer) << "\tcpu " << Cpu() - cpu << '\n';
+        out << "model, 1,000,000 lines: " << what << "\twall " << Seconds(timer) << "\tcpu "
+            << CpuSeconds(RUSAGE_SELF) - cpu << '\n';
         out.flush();
     };
     measure(QStringLiteral("shown"), [&] {

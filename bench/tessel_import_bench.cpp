@@ -2,6 +2,7 @@
 //   tessel_import_bench FILE.mdb [RUNS]
 // Each run: a new data folder, the import into the empty catalogue, the import of the same file again, and
 // mdb-export of the two tables the import reads (its output thrown away). Prints every run and the medians.
+#include "TBenchSupport.h"
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
@@ -20,13 +21,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
+using namespace BenchSupport;
 
+namespace {
 double TimeImport(TDataAccess& dataAccess, const QString& fileName, int& inserted, int& updated) {
     QElapsedTimer timer;
     timer.start();

@@ -451,10 +451,9 @@ private:
 
     // Stock lines of a statement read a portion at a time into the list.
     std::unique_ptr<class TListReader> OpenStockItems(const TSqlStatement& statement, class TStockItemList& into);
-    // Stock lines of a statement through the mapping of MapStockItemFromResultset, into the given list (null:
-    // into a new list, which is returned).
-    std::unique_ptr<class TStockItemList> ReadStockItems(const char* operation, const TLogArgs& args,
-                                                         const TSqlStatement& statement, class TStockItemList* into);
+    // Stock lines of a statement through the mapping of MapStockItemFromResultset, appended to the list.
+    void ReadStockItems(const char* operation, const TLogArgs& args, const TSqlStatement& statement,
+                        class TStockItemList& into);
     // The lines of many documents read together, a few statements for the whole list instead of one per document:
     // each line whose DeliveryNoteRef (byPrescription false) or PrescriptionRef is one of the Ids goes to take,
     // in order of writing; with leaveOutCancelled, lines of cancelling operations are left out.

@@ -183,15 +183,10 @@ std::unique_ptr<TStockItem> TDataAccess::MapStockItemFromResultset(const QSqlQue
     return item;
 }
 
-std::unique_ptr<TStockItemList> TDataAccess::ReadStockItems(const char* operation, const TLogArgs& args,
-                                                            const TSqlStatement& statement, TStockItemList* into) {
+void TDataAccess::ReadStockItems(const char* operation, const TLogArgs& args, const TSqlStatement& statement,
+                                 TStockItemList& into) {
     std::optional<TTraceScope> trace;
     StartTrace(trace, operation, args);
-    std::unique_ptr<TStockItemList> created;
-    if (into == nullptr) {
-        created = std::make_unique<TStockItemList>();
-        into = created.get();
-    }
     QSqlQuery query = Run(statement);
     std::optional<TStockItemColumns> at;
     while (query.next()) {
@@ -202,11 +197,8 @@ std::unique_ptr<TStockItemList> TDataAccess::ReadStockItems(const char* operatio
         std::unique_ptr<TStockItem> item = StockItemFromRow(query, *at);
         map.Result(item);
         if (item)
-            into->Add(std::move(item));
+            into.Add(std::move(item));
     }
-    if (created)
-        trace->Result(created);
-    return created;
 }
 
 void TDataAccess::ReadLinesOfDocuments(
@@ -256,7 +248,7 @@ void TDataAccess::FillStockItemListForDeliveryNote(int32_t deliveryNoteId, TStoc
                                  QStringLiteral("where StockItem.DeliveryNoteRef = :DeliveryNoteRef\n") +
                                  QString::fromUtf8(DocumentLineOrder))
                        .Bind(QStringLiteral(":DeliveryNoteRef"), deliveryNoteId),
-                   &list);
+                   list);
 }
 
 std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForDeliveryNote(int32_t deliveryNoteId) {
@@ -274,7 +266,7 @@ void TDataAccess::FillStockItemListForPrescription(int32_t prescriptionId, TStoc
                                      .arg(CancellingOperations()) +
                                  QString::fromUtf8(DocumentLineOrder))
                        .Bind(QStringLiteral(":PrescriptionRef"), prescriptionId),
-                   &list);
+                   list);
 }
 
 std::unique_ptr<TListReader> TDataAccess::OpenStockItems(const TSqlStatement& statement, TStockItemList& into) {
