@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format ccache
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libgl-dev
     liblog4cxx-dev libsodium-dev libsqlite3-dev sqlite3
     mdbtools mdbtools-dev libxlsxwriter-dev libshp-dev libzip-dev zlib1g-dev libssl-dev
     iso-codes fonts-dejavu-core locales

@@ -1,4 +1,5 @@
 #include "core/base/TLogHelper.h"
+#include "gui/common/THungarianLanguage.h"
 #include "gui/shell/TKalvoApplication.h"
 
 int main(int argc, char** argv) {
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     // beside the executable.
     TLogHelper::ConfigureLogging(QStringLiteral("Kalvo.ini"));
     TLogHelper::LogApplicationStartup();
+    THungarianLanguage::Install(app);
 
     int exitCode = 1;
     if (app.Start())

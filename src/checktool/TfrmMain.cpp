@@ -4,6 +4,7 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
 #include "core/base/TUiUtils.h"
+#include "core/business/TActionRights.h"
 #include "core/business/TUser.h"
 #include "core/persistence/TCheckerDataAccess.h"
 #include "core/persistence/TDataAccess.h"
@@ -75,7 +76,7 @@ bool TfrmMain::CheckSettings() {
 void TfrmMain::SetRights() {
     TTraceScope trace(TraceClass, "SetRights");
     const TUser* user = TAppContext::CurrentUser();
-    m_ui->btExec->setEnabled(user != nullptr && user->HasRight(RightMasterData));
+    m_ui->btExec->setEnabled(TActionRights::IsAllowed(user, TActionHost::CheckTool, m_ui->btExec->objectName()));
 }
 
 void TfrmMain::WMApplicationStarted() {

@@ -1,6 +1,7 @@
 #include "checktool/TfrmMain.h"
 #include "core/base/TLogHelper.h"
 #include "core/services/TAppContext.h"
+#include "gui/common/THungarianLanguage.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // beside the executable. The tool carries no version of its own.
     TLogHelper::ConfigureLogging(QStringLiteral("Kalvo.ini"));
     TLogHelper::LogApplicationStartup(QStringLiteral("0.0.0.0"));
+    THungarianLanguage::Install(app);
 
     int exitCode = 0;
     {

@@ -24,8 +24,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     if (const int exitCode = context.Parse(parser, QStringLiteral("check-duplicates"), arguments); exitCode >= 0)
         return exitCode;
 
-    // The same right that enables the check tool's button.
-    context.Login(RightMasterData);
+    context.Login(QStringLiteral("check-duplicates"));
     TCheckerDataAccess checker(context.DataAccess());
     QTextStream& err = context.Err();
     checker.OnProgress = [&err](const TCheckerDataAccess&, int position) {

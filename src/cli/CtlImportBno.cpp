@@ -22,8 +22,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     if (parser.positionalArguments().size() != 1)
         throw EKalvoError(QStringLiteral("Adja meg a betöltendő BNO-lista fájl nevét!"));
 
-    // As the medicine catalogue import: a login is enough.
-    context.Login(0);
+    context.Login(QStringLiteral("import-bno"));
     const TBNOImportService::TCounts counts =
         TBNOImportService::Import(context.DataAccess(), parser.positionalArguments().first());
     context.Out() << QStringLiteral("Felvett\t%1\nMódosított\t%2\nVáltozatlan\t%3\n")

@@ -22,8 +22,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     if (parser.positionalArguments().size() != 1)
         throw EKalvoError(QStringLiteral("Adja meg a betöltendő .mdb fájl nevét!"));
 
-    // The import window needs no right beyond a login.
-    context.Login(0);
+    context.Login(QStringLiteral("import-tessel"));
     TTesselImportService service(context.DataAccess(), parser.positionalArguments().first());
     QTextStream& err = context.Err();
     int shownPercent = -1;

@@ -22,7 +22,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     if (const int exitCode = context.Parse(parser, QStringLiteral("passwd"), arguments); exitCode >= 0)
         return exitCode;
 
-    TUser& user = context.Login(0, true);
+    TUser& user = context.Login(QStringLiteral("passwd"), true);
     const bool fromEnvironment = qEnvironmentVariableIsSet("KALVO_NEW_PASSWORD");
     const QString first = context.ReadSecret("KALVO_NEW_PASSWORD", QStringLiteral("Új jelszó: "));
     const QString second =

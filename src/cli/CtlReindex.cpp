@@ -31,7 +31,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     if (const int exitCode = context.Parse(parser, QStringLiteral("reindex"), arguments); exitCode >= 0)
         return exitCode;
 
-    context.Login(RightUserAdmin);
+    context.Login(QStringLiteral("reindex"));
     QStringList names;
     context.DataAccess().GetTableNames(names);
     TErrProgress progress(context.Err());

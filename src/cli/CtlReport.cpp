@@ -51,7 +51,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     if (!match.hasMatch() || monthNumber < 1 || monthNumber > 12)
         throw EKalvoError(QStringLiteral("Adja meg a jelentés hónapját ÉÉÉÉ-HH alakban (--month)!"));
 
-    context.Login(RightReportCreation);
+    context.Login(QStringLiteral("report ") + operation);
     TDataAccess& dataAccess = context.DataAccess();
     // The same months the report window offers.
     const QDate today = dataAccess.Clock().Today().ToDate();

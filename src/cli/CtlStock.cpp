@@ -50,8 +50,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
         throw EKalvoError(
             QStringLiteral("Érvénytelen lejárati szűrő: „%1”. Értéke 0, 1, 2 vagy 3 lehet.").arg(parser.value(expiry)));
 
-    // The stock window needs the stock handling right.
-    context.Login(RightStockHandling);
+    context.Login(QStringLiteral("stock"));
     const std::unique_ptr<TStockItemList> list =
         context.DataAccess().GetActualStockListForView(tttRef, parser.isSet(positive), stockDate, expirationFilter);
     list->Sort(TSortProperty{QStringLiteral("ExpirationDate"), false});

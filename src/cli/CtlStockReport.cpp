@@ -42,8 +42,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
         throw EKalvoError(
             QStringLiteral("Az eredmény-fájl kiterjesztése .xlsx vagy .odt lehet: „%1”.").arg(parser.value(output)));
 
-    // The window is opened with the prescription handling right.
-    context.Login(RightPrescriptionHandling);
+    context.Login(QStringLiteral("stock-report"));
     const std::unique_ptr<TMedicineReportList> list =
         TStockReportContent::LoadList(context.DataAccess(), tttRef, stockDate);
     const TStockReportContent::TEntries entries = TStockReportContent::Entries(*list);

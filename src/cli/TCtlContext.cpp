@@ -3,6 +3,7 @@
 #include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
 #include "core/base/TSettings.h"
+#include "core/business/TActionRights.h"
 #include "core/business/TUser.h"
 #include "core/business/TUserRights.h"
 #include "core/persistence/TDataAccess.h"
@@ -62,7 +63,11 @@ TSettings& TCtlContext::Settings() {
     return TAppContext::Settings();
 }
 
-TUser& TCtlContext::Login(int32_t requiredRight, bool allowExpired) {
+TUser& TCtlContext::Login(const QString& command, bool allowExpired) {
+    // A subcommand missing from the table would otherwise run unguarded.
+    const std::optional<int32_t> requiredRight = TActionRights::RequiredRight(TActionHost::Kalvoctl, command);
+    if (!requiredRight)
+        throw EKalvoError(QStringLiteral("A(z) „%1” parancs jogosultsága nincs meghatározva!").arg(command));
     if (m_userName.isEmpty())
         throw EKalvoError(QStringLiteral("A parancshoz bejelentkezés szükséges: adja meg a felhasználót a --user "
                                          "NÉV kapcsolóval (a jelszót a KALVO_PASSWORD változóból vagy a terminálról "
@@ -81,10 +86,10 @@ TUser& TCtlContext::Login(int32_t requiredRight, bool allowExpired) {
     const std::unique_ptr<TUser> user = login.Authenticate(m_userName, password);
     if (!allowExpired && login.IsPasswordExpired(*user))
         throw EAuthenticationError(TLoginService::ExpiredText);
-    if (requiredRight != 0 && !user->HasRight(requiredRight))
+    if (!user->HasRight(*requiredRight))
         throw EKalvoError(QStringLiteral("A(z) %1 felhasználónak nincs jogosultsága ehhez a művelethez (szükséges jog: "
                                          "%2)!")
-                              .arg(user->LoginName, UserRightCaption(requiredRight)));
+                              .arg(user->LoginName, UserRightCaption(*requiredRight)));
     TAppContext::SetCurrentUser(user.get());
     m_loggedIn = true;
     return const_cast<TUser&>(*TAppContext::CurrentUser());

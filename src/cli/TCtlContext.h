@@ -32,8 +32,9 @@ public:
     TSettings& Settings();
     // Opens the data folder and logs in the --user: password from KALVO_PASSWORD or asked on the terminal.
     // Refuses (EAuthenticationError / EKalvoError, Hungarian) a missing --user, a wrong password, a deleted or
-    // suspended user, an expired password unless allowExpired, and a user without the required right (0: none).
-    TUser& Login(int32_t requiredRight, bool allowExpired = false);
+    // suspended user, an expired password unless allowExpired, and a user without the right that the rights table
+    // (TActionRights) gives the subcommand, named by its words ("reindex", "report create").
+    TUser& Login(const QString& command, bool allowExpired = false);
     // The data access of the logged-in session.
     TDataAccess& DataAccess();
 

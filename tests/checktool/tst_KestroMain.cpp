@@ -1,8 +1,10 @@
+#include "TActionRightExpectation.h"
 #include "TLogCapture.h"
 #include "TRecordingPrompter.h"
 #include "TTestDatabase.h"
 #include "checktool/TfrmMain.h"
 #include "core/base/EKalvoError.h"
+#include "core/business/TActionRights.h"
 #include "core/business/TUser.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
@@ -84,6 +86,29 @@ private slots:
         TTestDatabase db(true);
         Kestro::TfrmMain window(NoInit, LoginAs(rights));
         QCOMPARE(Button(window)->isEnabled(), enabled);
+    }
+
+    // For each right on its own, the controls the rights table guards are enabled exactly as the expectation says.
+    void rightsTable_data() {
+        QTest::addColumn<int>("rights");
+        for (const int32_t right : ActionRightExpectation::SingleRights())
+            QTest::newRow(qPrintable(ActionRightExpectation::RightName(right))) << int(right);
+    }
+    void rightsTable() {
+        QFETCH(int, rights);
+        TTestDatabase db(true);
+        Kestro::TfrmMain window(NoInit, LoginAs(rights));
+        int rows = 0;
+        for (const TActionRight& row : TActionRights::Table()) {
+            if (row.Host != TActionHost::CheckTool)
+                continue;
+            ++rows;
+            auto* control = window.findChild<QWidget*>(QLatin1String(row.Name));
+            QVERIFY2(control != nullptr, row.Name);
+            QCOMPARE(control->isEnabled(), ActionRightExpectation::IsAllowed(
+                                               rights, ActionRightExpectation::ExpectedName(false, true, row.Name)));
+        }
+        QVERIFY(rows > 0);
     }
 
     void cancelledLoginEndsTheProgram() {

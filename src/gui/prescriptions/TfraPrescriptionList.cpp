@@ -3,6 +3,7 @@
 
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
+#include "core/business/TUser.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/prescriptions/TPrescriptionSheet.h"
 #include "core/services/TAppContext.h"
@@ -115,7 +116,10 @@ void TfraPrescriptionList::UpdateCtrls() {
         allowed && prescription != nullptr &&
         TStockListRules::CanCorrectPrescription(prescription->FirstOperationRef()));
     m_aiPrescriptionStorno->setEnabled(m_aiOutgoingPrescriptionCorrection->isEnabled() && !prescription->IsReported);
-    m_aiPrescriptionView->setEnabled(allowed && prescription != nullptr);
+    // Whoever may redeem a prescription may also look at it; the stock right keeps the view it always gave.
+    const TUser* user = TAppContext::CurrentUser();
+    const bool mayView = allowed || (user != nullptr && user->HasRight(RightPrescriptionHandling));
+    m_aiPrescriptionView->setEnabled(mayView && prescription != nullptr);
     m_aiExportPrescription->setEnabled(allowed && m_list && m_list->Count() > 0);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/common/TMessageDialogs.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -22,9 +23,8 @@ TOfficeDocument::TOpener& CurrentOpener() {
     return opener;
 }
 
-// The word processor of old could not be started; now it is the document that cannot be written or opened.
-QString CannotStartText() {
-    return Translate(QStringLiteral("A Word alkalmazást nem sikerült elindítani!\n(nem érhető el/nincs telepítve)"));
+QString NativePath(const QString& fileName) {
+    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 } // namespace
 
@@ -41,12 +41,17 @@ bool TOfficeDocument::CreateFromTemplate(QObject* owner, const QString& template
         THourglass hourglass;
         TTemplateDocument::Create(templateFileName, placeholders, documentFileName, password);
     } catch (const EFileError& e) {
-        DisplayError(owner, CannotStartText(), e.Message());
+        const QFileInfo target(documentFileName);
+        DisplayError(owner,
+                     Translate(QStringLiteral("A(z) %1 dokumentum nem menthető a(z) %2 mappába!"))
+                         .arg(target.fileName(), QDir::toNativeSeparators(target.absolutePath())),
+                     e.Message());
         return trace.Result(false);
     } catch (...) {
-        DisplayError(
-            owner, Translate(QStringLiteral("Hiba történt a jegyzőkönyv Word alkalmazásba való szerkesztése közben!")),
-            ExceptionMessage(std::current_exception()));
+        DisplayError(owner,
+                     Translate(QStringLiteral("Hiba történt a(z) %1 dokumentum elkészítése közben!"))
+                         .arg(NativePath(documentFileName)),
+                     ExceptionMessage(std::current_exception()));
         return trace.Result(false);
     }
     return trace.Result(true);
@@ -55,8 +60,13 @@ bool TOfficeDocument::CreateFromTemplate(QObject* owner, const QString& template
 bool TOfficeDocument::Open(QObject* owner, const QString& documentFileName) {
     TTraceScope trace("TOfficeDocument", "Open", {documentFileName});
     if (!CurrentOpener()(documentFileName)) {
-        DisplayError(owner, CannotStartText(),
-                     QStringLiteral("A(z) %1 dokumentum nem nyitható meg.").arg(documentFileName));
+        // The document is saved by now: only showing it failed.
+        DisplayError(owner,
+                     Translate(QStringLiteral("A(z) %1 dokumentum elkészült, de nem sikerült megnyitni!"))
+                         .arg(NativePath(documentFileName)),
+                     QStringLiteral("Nincs beállítva program az OpenDocument-dokumentumok (.odt) megnyitására, vagy "
+                                    "az nem indult el. Nyissa meg a dokumentumot kézzel: %1")
+                         .arg(NativePath(documentFileName)));
         return trace.Result(false);
     }
     return trace.Result(true);

@@ -8,6 +8,7 @@
 #include "gui/common/THourglass.h"
 #include "gui/common/TMessageDialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -36,15 +37,16 @@ bool TSpreadsheetExport::Run(QWidget* owner, const QString& sheetName, const QSt
         THourglass hourglass;
         TXlsxWriter::Write(fileName, sheetName, headers, buildRows());
     } catch (const EFileError& e) {
-        // The spreadsheet program of old could not be started; now it is the file that cannot be written.
+        const QFileInfo target(fileName);
         DisplayError(owner,
-                     Translate(QStringLiteral("Az Excel alkalmazást nem sikerült elindítani!\n(nem érhető "
-                                              "el/nincs telepítve)")),
+                     Translate(QStringLiteral("A(z) %1 fájl nem menthető a(z) %2 mappába!"))
+                         .arg(target.fileName(), QDir::toNativeSeparators(target.absolutePath())),
                      e.Message());
         return false;
     } catch (...) {
         DisplayError(owner,
-                     Translate(QStringLiteral("Hiba történt a jelentés Excel alkalmazásba való szerkesztése közben!")),
+                     Translate(QStringLiteral("Hiba történt a(z) %1 táblázat elkészítése közben!"))
+                         .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
                      ExceptionMessage(std::current_exception()));
         return false;
     }

@@ -1,11 +1,13 @@
 #include "gui/reporting/TfrmReportError.h"
 #include "ui_TfrmReportError.h"
 
+#include "core/base/EKalvoError.h"
 #include "core/base/TLogHelper.h"
 #include "core/reporting/TReportErrorFile.h"
 #include "core/services/TClientMessage.h"
 #include "gui/common/IPrompter.h"
 #include "gui/common/TItemTableModel.h"
+#include "gui/common/TMessageDialogs.h"
 #include "gui/common/TWidgetUtils.h"
 
 #include <QHeaderView>
@@ -22,7 +24,13 @@ bool TfrmReportError::ShowReportError(QWidget* owner) {
     if (fileName.isEmpty())
         return trace.Result(false);
     TfrmReportError window(owner);
-    window.OpenTable(fileName);
+    try {
+        window.OpenTable(fileName);
+    } catch (const EKalvoError& e) {
+        // The file's own message says what is wrong with it; the dialog is not shown empty.
+        DisplayError(owner, Translate(QStringLiteral("A vényjelentés hibalistája nem nyitható meg!")), e.Message());
+        return trace.Result(false);
+    }
     window.exec();
     return trace.Result(true);
 }

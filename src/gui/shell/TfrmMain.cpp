@@ -5,13 +5,16 @@
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
+#include "core/business/TActionRights.h"
 #include "core/business/TPasswordRules.h"
 #include "core/business/TUser.h"
 #include "core/masterdata/TKalvoSettings.h"
+#include "core/masterdata/TMedicineList.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TKalvoSettingsService.h"
+#include "core/services/TMedicineService.h"
 #include "core/services/TUpdateService.h"
 #include "core/stock/TOperationTypes.h"
 #include "gui/common/TMessageDialogs.h"
@@ -29,6 +32,7 @@
 #include "gui/shell/TfrmUserList.h"
 #include "gui/stock/TfrmDeliveryNoteData.h"
 #include "gui/stock/TfrmStockDetails.h"
+#include "gui/stock/TfrmStockItemData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,25 +57,6 @@ QLabel* AddPanel(QStatusBar* statusBar, const char* name, int width) {
     return panel;
 }
 
-// The right that enables each guarded action; the others are always enabled.
-const QList<std::pair<const char*, int32_t>>& ActionRights() {
-    static const QList<std::pair<const char*, int32_t>> rights{
-        {"aiUserAdmin", RightUserAdmin},
-        {"aiPatientAdmin", RightPatientAdmin},
-        {"aiDoctorSealAdmin", RightDoctorSealAdmin},
-        {"aiStockItemAdmin", RightStockHandling},
-        {"aiStockIncomeWithDeliveryNote", RightStockHandling},
-        {"aiStockIncomeFromOtherOrvan", RightStockHandling},
-        {"aiStockOutgoingForOtherInstitute", RightStockHandling},
-        {"aiStockOutgoingForOtherOrvan", RightStockHandling},
-        {"aiPrescriptionNew", RightPrescriptionHandling},
-        {"aiMedicineReport", RightPrescriptionHandling},
-        {"aiPrescriptionReport", RightReportCreation},
-        {"aiMaintenance", RightUserAdmin},
-        {"aiShowReportError", RightReportCreation},
-    };
-    return rights;
-}
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmMain>()) {
@@ -240,8 +225,8 @@ bool TfrmMain::CheckSettings() {
 void TfrmMain::SetRights() {
     TTraceScope trace("TfrmMain", "SetRights");
     const TUser* user = TAppContext::CurrentUser();
-    for (const auto& [name, right] : ActionRights())
-        m_actions.value(QLatin1String(name))->setEnabled(user != nullptr && user->HasRight(right));
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        it.value()->setEnabled(TActionRights::IsAllowed(user, TActionHost::MainWindow, it.key()));
 }
 
 void TfrmMain::CheckPasswordExpired() {
@@ -275,9 +260,9 @@ bool TfrmMain::CheckNewVersionExists() {
     return newer;
 }
 
-void TfrmMain::LaunchKalvoUpdate() {
+bool TfrmMain::LaunchKalvoUpdate() {
     TTraceScope trace("TfrmMain", "LaunchKalvoUpdate");
-    TUpdateService::LaunchKalvoUpdate();
+    return trace.Result(TUpdateService::LaunchKalvoUpdate());
 }
 
 bool TfrmMain::OfferUpdate() {
@@ -286,11 +271,22 @@ bool TfrmMain::OfferUpdate() {
                                                       "telepített verzióját?"));
     if (ShowMessageBox(this, mkConfirmation, question) != mbYes)
         return false;
-    LaunchKalvoUpdate();
+    if (!LaunchKalvoUpdate()) {
+        // Closing now would leave the user with neither the update nor the program.
+        ShowMessageBox(this, mkError, Translate(UpdaterNotStartedText));
+        return false;
+    }
     close();
     return true;
 }
 
+const QString TfrmMain::UpdaterNotStartedText =
+    QStringLiteral("A frissítő program nem indítható el, ezért a frissítés elmarad; a Kalvo tovább fut. Kérem, "
+                   "ellenőrizze, hogy a KalvoUpdate program a Kalvo mellett van-e, vagy telepítse kézzel az új "
+                   "verziót!");
+const QString TfrmMain::NoCatalogueForOpeningStockText =
+    QStringLiteral("A nyitókészlet rögzítése előtt be kell tölteni a gyógyszertörzset (Törzsadatok / TESSEL "
+                   "gyógyszertörzs importálása)!");
 const QString TfrmMain::ExpiredStockWarningText =
     QStringLiteral("A készlet már lejárt vagy rövidesen lejáró tétel(eke)t tartalmaz!");
 const QString TfrmMain::UnprescribedStockWarningText =
@@ -319,14 +315,16 @@ void TfrmMain::RunStartupStockChecks() {
     const bool expired = dataAccess.CheckExpiredStockExists(true);
     const bool unprescribed = dataAccess.CheckUnprescriptedStockExists(true);
     if (expired)
-        ShowMessageBox(this, mkWarning, ExpiredStockWarningText);
+        ShowMessageBox(this, mkWarning, Translate(ExpiredStockWarningText));
     if (unprescribed)
-        ShowMessageBox(this, mkWarning, UnprescribedStockWarningText);
+        ShowMessageBox(this, mkWarning, Translate(UnprescribedStockWarningText));
+    // The stock window is opened only for users who could also open it themselves.
+    const bool stockWindowAllowed = Action(QStringLiteral("aiStockItemAdmin"))->isEnabled();
     if (TAppContext::KalvoSettingsService().GetSettings().StockOpenDate.IsZero())
         Action(QStringLiteral("aiStockIncomeOpenerSupply"))->trigger();
-    else if (unprescribed)
+    else if (unprescribed && stockWindowAllowed)
         ShowStartupStockPage(TStartupStockPage::OtherInstitutes);
-    else if (expired)
+    else if (expired && stockWindowAllowed)
         ShowStartupStockPage(TStartupStockPage::ExpiringStock);
 }
 
@@ -389,7 +387,16 @@ void TfrmMain::aiStockItemAdminExecute() {
 }
 
 void TfrmMain::aiStockIncomeOpenerSupplyExecute() {
-    TfrmStockDetails::ShowStockDetails(this, TfrmStockDetails::sdmOpeningStock);
+    // Every opening-stock line names a medicine of the catalogue: without one the entry could only be cancelled.
+    if (TMedicineService::GetMedicineList(TAppContext::DataAccess()).Count() == 0) {
+        ShowMessageBox(this, mkInformation, Translate(NoCatalogueForOpeningStockText));
+        return;
+    }
+    // The opening stock needs no right, the stock window does: without it the entry opens on its own.
+    if (Action(QStringLiteral("aiStockItemAdmin"))->isEnabled())
+        TfrmStockDetails::ShowStockDetails(this, TfrmStockDetails::sdmOpeningStock);
+    else
+        TfrmStockItemData::AddStockItem(this);
 }
 
 void TfrmMain::aiStockIncomeWithDeliveryNoteExecute() {

@@ -30,7 +30,8 @@ public:
     bool Login();
     bool CheckIsOnline();
     bool CheckNewVersionExists();
-    void LaunchKalvoUpdate();
+    // Starts the updater; false (logged) when it could not be started.
+    bool LaunchKalvoUpdate();
     bool CheckSettings();
     void SetRights();
     void SwitchUser();
@@ -40,6 +41,8 @@ public:
     // The action of the given name ("aiUserAdmin", ...); null for an unknown name.
     QAction* Action(const QString& name) const { return m_actions.value(name); }
 
+    static const QString UpdaterNotStartedText;
+    static const QString NoCatalogueForOpeningStockText;
     static const QString ExpiredStockWarningText;
     static const QString UnprescribedStockWarningText;
 
@@ -54,7 +57,8 @@ private:
     QAction* AddAction(const char* name, const QString& caption, const QString& hint, void (TfrmMain::*handler)());
     void tmWatchTimer();
     void CheckPasswordExpired();
-    // Asks whether to update; on Yes starts the updater and closes the window (true).
+    // Asks whether to update; on Yes starts the updater and closes the window (true). An updater that does not
+    // start is reported and the program goes on (false).
     bool OfferUpdate();
     // The warnings about expiring and unprescribed stock and the stock window they lead to.
     void RunStartupStockChecks();

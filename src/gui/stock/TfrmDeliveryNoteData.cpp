@@ -91,6 +91,9 @@ bool TfrmDeliveryNoteData::StockWithdraw(QWidget* owner) {
     TTraceScope trace(TraceClass, "StockWithdraw", {owner});
     TDeliveryNote note;
     TfrmDeliveryNoteData dialog(owner, TOperationTypes::GetOperationType(TOperationTypes::Withdrawal), note);
+    // The main window offers the withdrawal to every user, so its lines must not wait for the stock right.
+    dialog.m_rightFree = true;
+    dialog.UpdateCtrls();
     return trace.Result(dialog.exec() == QDialog::Accepted);
 }
 
@@ -270,7 +273,7 @@ void TfrmDeliveryNoteData::UpdateStockItemList() {
 
 void TfrmDeliveryNoteData::UpdateCtrls() {
     const TUser* user = TAppContext::CurrentUser();
-    const bool allowed = !m_viewMode && user != nullptr && user->HasRight(RightStockHandling);
+    const bool allowed = !m_viewMode && user != nullptr && (m_rightFree || user->HasRight(RightStockHandling));
     const TStockItem* selected = SelectedLine();
     m_ui->bbOK->setEnabled(allowed);
     m_ui->bbNew->setEnabled(allowed);

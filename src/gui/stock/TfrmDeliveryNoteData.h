@@ -83,5 +83,7 @@ private:
     std::unique_ptr<TKalvoSequence> m_reservation;
     TItemTableModel* m_model;
     bool m_viewMode = false;
+    // An entry that no right guards: the stock right is not asked for its commands.
+    bool m_rightFree = false;
     bool m_switchingExpiredItems = false;
 };

@@ -41,6 +41,8 @@ bool TfrmStockItemData::AddStockItem(QWidget* owner) {
     TStockItem line;
     line.OperationRef = TOperationTypes::OpeningStock;
     TfrmStockItemData dialog(owner, true, line);
+    // The opening stock is offered to every user by the main window, with or without the stock right.
+    dialog.m_ui->bbOK->setEnabled(true);
     return trace.Result(ShowDialog(dialog));
 }
 

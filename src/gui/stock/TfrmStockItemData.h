@@ -22,7 +22,7 @@ public:
 
     // Edits the line in memory (a receipt line of a delivery note); true on OK, the line then changed.
     static bool EditStockItem(QWidget* owner, TStockItem& line);
-    // A new opening-stock line, stored on OK; the first one also records the opening-stock day.
+    // A new opening-stock line, stored on OK (no right needed); the first one also records the opening-stock day.
     static bool AddStockItem(QWidget* owner);
     // Corrects the stored opening-stock line with the Id: on OK the stored row is cancelled and the corrected one
     // stored. False, nothing shown, when the line is not found.

@@ -1,9 +1,12 @@
+#include "TModalDriver.h"
 #include "TRecordingPrompter.h"
+#include "gui/common/THungarianLanguage.h"
 #include "gui/common/TMessageDialogs.h"
 #include "gui/common/TQtPrompter.h"
 #include "gui/common/TfrmDisplayError.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -39,6 +42,8 @@ private slots:
     void MessageBox_answer();
     void MessageBox_showsPlainText();
     void ErrorDialog_showsBothTexts();
+    // Last: it makes the rest of the run Hungarian.
+    void HungarianLanguage_qtSpeaksHungarian();
 };
 
 void tst_TQtPrompter::Prompter_defaultAndReplaced() {
@@ -124,6 +129,29 @@ void tst_TQtPrompter::ErrorDialog_showsBothTexts() {
     QCOMPARE(shortShown, QStringLiteral("A mentés nem sikerült!"));
     QCOMPARE(longShown, QStringLiteral("Zárolt rekord."));
     QVERIFY(closed);
+}
+
+// Qt's own texts (the standard buttons) and the locale (month names of the calendar) are Hungarian once the
+// language is installed, as the program does at its start.
+void tst_TQtPrompter::HungarianLanguage_qtSpeaksHungarian() {
+    QVERIFY(THungarianLanguage::Install(*qApp));
+    QCOMPARE(QLocale().name(), QStringLiteral("hu_HU"));
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 3, 15));
+    QCOMPARE(calendar.locale().standaloneMonthName(3), QStringLiteral("március"));
+    QStringList buttons;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        SaveScreenshot(box, QStringLiteral("HungarianMessageBox"));
+        buttons << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+        box->button(QMessageBox::No)->click();
+    });
+
+    QCOMPARE(TQtPrompter().MessageBox(nullptr, QMessageBox::Question, QStringLiteral("Megerősítés"),
+                                      QStringLiteral("Biztosan?"), QMessageBox::Yes | QMessageBox::No),
+             mbNo);
+    QCOMPARE(buttons, (QStringList{QStringLiteral("&Igen"), QStringLiteral("&Nem")}));
 }
 
 QTEST_MAIN(tst_TQtPrompter)

@@ -115,7 +115,15 @@ private slots:
             << int(AllRights) << "VENY-0004"
             << QStringList{"aiOutgoingPrescription", "aiOutgoingPrescriptionCorrection", "aiPrescriptionStorno",
                            "aiPrescriptionView", "aiExportPrescription"};
-        QTest::newRow("no stock right") << int(RightPrescriptionHandling) << "VENY-0001" << QStringList();
+        // Whoever may redeem prescriptions may look at them; the commands that change stock stay with the stock
+        // right, which alone still gives them all.
+        QTest::newRow("prescription right only")
+            << int(RightPrescriptionHandling) << "VENY-0001" << QStringList{"aiPrescriptionView"};
+        QTest::newRow("stock right only")
+            << int(RightStockHandling) << "VENY-0001"
+            << QStringList{"aiOutgoingPrescription", "aiOutgoingPrescriptionCorrection", "aiPrescriptionStorno",
+                           "aiPrescriptionView", "aiExportPrescription"};
+        QTest::newRow("neither right") << int(RightPatientAdmin | RightReportCreation) << "VENY-0001" << QStringList();
     }
 
     void enabling() {

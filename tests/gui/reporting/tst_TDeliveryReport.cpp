@@ -20,8 +20,6 @@
 // The delivery protocols: made, protected, opened, reopened or made again.
 namespace {
 const QString Password = QStringLiteral("Titok-123 ő");
-const QString WordCannotStart =
-    QStringLiteral("A Word alkalmazást nem sikerült elindítani!\n(nem érhető el/nincs telepítve)");
 
 QString ShippedTemplates() {
     return QDir::cleanPath(qEnvironmentVariable("KALVO_TEST_DATA") + QStringLiteral("/../../data/templates"));
@@ -197,7 +195,8 @@ private slots:
         } else {
             QFile blocker(m_program->filePath(QStringLiteral("Documents")));
             QVERIFY(blocker.open(QIODevice::WriteOnly));
-            shortText = WordCannotStart;
+            shortText = QStringLiteral("A(z) KI_2026_00042.odt dokumentum nem menthető a(z) %1 mappába!")
+                            .arg(m_program->filePath(QStringLiteral("Documents")));
             longText = QStringLiteral("A(z) %1 mappa nem hozható létre.")
                            .arg(m_program->filePath(QStringLiteral("Documents")));
         }

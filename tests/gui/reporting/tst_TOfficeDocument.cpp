@@ -12,9 +12,6 @@
 #include <QtTest>
 
 namespace {
-const QString WordCannotStart =
-    QStringLiteral("A Word alkalmazást nem sikerült elindítani!\n(nem érhető el/nincs telepítve)");
-const QString WordEditError = QStringLiteral("Hiba történt a jegyzőkönyv Word alkalmazásba való szerkesztése közben!");
 
 QString TemplateFile(const QString& name) {
     return QDir::cleanPath(qEnvironmentVariable("KALVO_TEST_DATA") + QStringLiteral("/../../data/templates/") + name +
@@ -97,8 +94,14 @@ void tst_TOfficeDocument::failures_data() {
     QTest::newRow("missing template") << "missing"
                                       << "Hiba!"
                                       << "^A sablon-fájl \\(.*Nincs\\.ott\\) nem található!$";
-    QTest::newRow("template not a zip") << "notzip" << WordEditError << "nem OpenDocument-állomány";
-    QTest::newRow("document folder not writable") << "folder" << WordCannotStart << "mappa nem hozható létre";
+    // No office program is involved any more: the texts name the document and its folder ("@" stands for the
+    // test's folder).
+    QTest::newRow("template not a zip") << "notzip"
+                                        << "Hiba történt a(z) @/Documents/X.odt dokumentum elkészítése közben!"
+                                        << "nem OpenDocument-állomány";
+    QTest::newRow("document folder not writable") << "folder"
+                                                  << "A(z) X.odt dokumentum nem menthető a(z) @/Documents mappába!"
+                                                  << "^A\\(z\\) .*/Documents mappa nem hozható létre\\.$";
 }
 
 void tst_TOfficeDocument::failures() {
@@ -128,7 +131,7 @@ void tst_TOfficeDocument::failures() {
     const TPromptRecord error = prompter.Last();
     QCOMPARE(error.PromptKind, TPromptRecord::ErrorDialog);
     QCOMPARE(error.Parent, &owner);
-    QCOMPARE(error.ShortDescription, shortText);
+    QCOMPARE(error.ShortDescription, QString(shortText).replace(QLatin1Char('@'), dir.path()));
     QVERIFY2(error.LongDescription.contains(QRegularExpression(longPattern)), qPrintable(error.LongDescription));
     QVERIFY(!QFile::exists(document));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -151,8 +154,12 @@ void tst_TOfficeDocument::openFailureIsShown() {
     QVERIFY(!TOfficeDocument::Open(&owner, QStringLiteral("/tmp/b.odt")));
 
     QCOMPARE(prompter.Count(), 1);
-    QCOMPARE(prompter.Last().ShortDescription, WordCannotStart);
-    QCOMPARE(prompter.Last().LongDescription, QStringLiteral("A(z) /tmp/b.odt dokumentum nem nyitható meg."));
+    // The document was written; only showing it failed, and the user is told where it is.
+    QCOMPARE(prompter.Last().ShortDescription,
+             QStringLiteral("A(z) /tmp/b.odt dokumentum elkészült, de nem sikerült megnyitni!"));
+    QCOMPARE(prompter.Last().LongDescription,
+             QStringLiteral("Nincs beállítva program az OpenDocument-dokumentumok (.odt) megnyitására, vagy az nem "
+                            "indult el. Nyissa meg a dokumentumot kézzel: /tmp/b.odt"));
 }
 
 QTEST_MAIN(tst_TOfficeDocument)

@@ -80,12 +80,14 @@ void tst_TSpreadsheetExport::failures_data() {
     QTest::addColumn<QString>("sheetName");
     QTest::addColumn<QString>("shortText");
     QTest::addColumn<QString>("longStart");
+    // No spreadsheet program is involved any more: the texts name the file and its folder ("@" stands for the
+    // test's folder) and the reason.
     QTest::newRow("folder missing") << "nincs/mappa/x.xlsx" << SheetName
-                                    << "Az Excel alkalmazást nem sikerült elindítani!\n(nem érhető el/nincs telepítve)"
-                                    << "A(z) ";
+                                    << "A(z) x.xlsx fájl nem menthető a(z) @/nincs/mappa mappába!"
+                                    << "A(z) @/nincs/mappa/x.xlsx állomány nem írható: ";
     QTest::newRow("bad sheet name") << "x.xlsx"
                                     << "Készlet: 2026/03"
-                                    << "Hiba történt a jelentés Excel alkalmazásba való szerkesztése közben!"
+                                    << "Hiba történt a(z) @/x.xlsx táblázat elkészítése közben!"
                                     << "Érvénytelen munkalapnév";
 }
 
@@ -105,8 +107,9 @@ void tst_TSpreadsheetExport::failures() {
     const TPromptRecord error = prompter.Last();
     QCOMPARE(error.PromptKind, TPromptRecord::ErrorDialog);
     QCOMPARE(error.Parent, &owner);
-    QCOMPARE(error.ShortDescription, shortText);
-    QVERIFY2(error.LongDescription.startsWith(longStart), qPrintable(error.LongDescription));
+    QCOMPARE(error.ShortDescription, QString(shortText).replace(QLatin1Char('@'), dir.path()));
+    QVERIFY2(error.LongDescription.startsWith(QString(longStart).replace(QLatin1Char('@'), dir.path())),
+             qPrintable(error.LongDescription));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }

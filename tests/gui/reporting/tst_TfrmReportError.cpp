@@ -100,12 +100,29 @@ private slots:
         QCOMPARE(prompter.Count(), 1);
     }
 
-    void unreadableFileFailsBeforeShowing() {
-        const QString fileName = m_dir.filePath(QStringLiteral("nem.dbf"));
-        QFile file(fileName);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("nem dBase");
-        file.close();
+    // A file that is not an error list is named with what is wrong with it, and no empty window opens.
+    void wrongFileShowsItsOwnMessage_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a dBase table") << "text"
+                                           << "nem nyitható meg dBase táblaként";
+        QTest::newRow("a dBase table of something else") << "columns"
+                                                         << "hiányzik a(z) HIBAKOD oszlop";
+    }
+
+    void wrongFileShowsItsOwnMessage() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString fileName = m_dir.filePath(kind + QStringLiteral(".dbf"));
+        if (kind == QLatin1String("text")) {
+            QFile file(fileName);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("nem dBase");
+        } else {
+            QVERIFY(TDbfFixture({{QStringLiteral("VENYAZ")}, {QStringLiteral("NEV")}})
+                        .AddRecord({QStringLiteral("AB1"), QStringLiteral("Kiss")})
+                        .Write(fileName));
+        }
         TRecordingPrompter prompter;
         prompter.AddFileName(fileName);
         bool shown = false;
@@ -113,9 +130,19 @@ private slots:
             shown = true;
             window->close();
         });
-        QVERIFY_THROWS_EXCEPTION(EFileError, TfrmReportError::ShowReportError(nullptr));
+        QWidget owner;
+
+        QVERIFY(!TfrmReportError::ShowReportError(&owner));
+
         QTest::qWait(50);
         QVERIFY(!shown);
+        QCOMPARE(prompter.Count(), 2);
+        const TPromptRecord error = prompter.Last();
+        QCOMPARE(error.PromptKind, TPromptRecord::ErrorDialog);
+        QCOMPARE(error.Parent, &owner);
+        QCOMPARE(error.ShortDescription, QStringLiteral("A vényjelentés hibalistája nem nyitható meg!"));
+        QVERIFY2(error.LongDescription.contains(fileName), qPrintable(error.LongDescription));
+        QVERIFY2(error.LongDescription.contains(reason), qPrintable(error.LongDescription));
     }
 };
 

@@ -1,23 +1,31 @@
+#include "TActionRightExpectation.h"
 #include "TModalDriver.h"
 #include "TRecordingPrompter.h"
 #include "TTestDatabase.h"
+#include "TTestHttpServer.h"
 #include "core/base/KalvoVersion.h"
 #include "core/base/TClock.h"
+#include "core/base/TSettings.h"
+#include "core/business/TActionRights.h"
 #include "core/business/TUser.h"
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/masterdata/TMedicine.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TClientMessage.h"
 #include "core/services/TKalvoSettingsService.h"
+#include "core/services/TMedicineService.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItem.h"
 #include "gui/shell/TfrmMain.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -42,6 +50,12 @@ private slots:
     void StartupStockChecks();
     void Actions_openTheirWindows_data();
     void Actions_openTheirWindows();
+    void ActionRights_tableMatchesExpectation();
+    void ActionRights_wholeTable_data();
+    void ActionRights_wholeTable();
+    void UnguardedStockEntries_usableWithoutStockRight_data();
+    void UnguardedStockEntries_usableWithoutStockRight();
+    void UpdateOffer_updaterNotStartedKeepsRunning();
 
 private:
     static QLabel* Panel(const TfrmMain& window, const char* name) {
@@ -158,14 +172,19 @@ void tst_TfrmMain::SetRights_data() {
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QStringList>("disabled");
     QTest::newRow("no rights") << 0 << QStringList{"aiStockWithdraw", "aiStockIncomeOpenerSupply",
-                                                   "aiSettings",      "aiMedicineImport",
                                                    "aiSetPassword",   "aiSwitchUser",
                                                    "aiExit",          "aiCheckForUpdates"}
                                << QStringList{"aiUserAdmin",       "aiMaintenance",        "aiStockItemAdmin",
                                               "aiPrescriptionNew", "aiPrescriptionReport", "aiPatientAdmin",
-                                              "aiDoctorSealAdmin"};
-    QTest::newRow("user admin") << int(RightUserAdmin) << QStringList{"aiUserAdmin", "aiMaintenance"}
-                                << QStringList{"aiPatientAdmin"};
+                                              "aiDoctorSealAdmin", "aiSettings",           "aiMedicineImport"};
+    // The institution settings and the catalogue import change what every user relies on.
+    QTest::newRow("patients and prescriptions")
+        << int(RightPatientAdmin | RightPrescriptionHandling) << QStringList{"aiPatientAdmin", "aiPrescriptionNew"}
+        << QStringList{"aiSettings", "aiMedicineImport"};
+    QTest::newRow("user admin") << int(RightUserAdmin) << QStringList{"aiUserAdmin", "aiMaintenance", "aiSettings"}
+                                << QStringList{"aiPatientAdmin", "aiMedicineImport"};
+    QTest::newRow("master data") << int(RightMasterData) << QStringList{"aiMedicineImport"}
+                                 << QStringList{"aiSettings"};
     QTest::newRow("reports only enables nothing")
         << int(RightReports) << QStringList{}
         << QStringList{"aiPrescriptionReport", "aiShowReportError", "aiMedicineReport"};
@@ -224,33 +243,64 @@ void tst_TfrmMain::StartupStockChecks_data() {
     QTest::addColumn<bool>("expiring");
     QTest::addColumn<bool>("overdueHandOver");
     QTest::addColumn<bool>("stockOpened");
+    QTest::addColumn<int>("rights");
+    QTest::addColumn<bool>("catalogue");
+    QTest::addColumn<QString>("translation"); // of the expiry warning, in the translation table
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("dialogs");
     // The stock window with the opening-stock entry started over it, or the stock window alone.
     const QStringList openingStock{QStringLiteral("TfrmStockItemData"), QStringLiteral("TfrmStockDetails")};
     const QStringList stockWindow{QStringLiteral("TfrmStockDetails")};
-    QTest::newRow("nothing to say") << false << false << true << QStringList() << QStringList();
-    QTest::newRow("no opening stock yet") << false << false << false << QStringList() << openingStock;
-    QTest::newRow("expiring") << true << false << true << QStringList{TfrmMain::ExpiredStockWarningText} << stockWindow;
-    QTest::newRow("overdue hand-over") << false << true << true << QStringList{TfrmMain::UnprescribedStockWarningText}
-                                       << stockWindow;
+    const int all = AllRights;
+    const int noStock = AllRights & ~RightStockHandling;
+    const QString noCatalogue =
+        QStringLiteral("A nyitókészlet rögzítése előtt be kell tölteni a gyógyszertörzset (Törzsadatok / TESSEL "
+                       "gyógyszertörzs importálása)!");
+    QTest::newRow("nothing to say") << false << false << true << all << true << QString() << QStringList()
+                                    << QStringList();
+    QTest::newRow("no opening stock yet")
+        << false << false << false << all << true << QString() << QStringList() << openingStock;
+    QTest::newRow("expiring") << true << false << true << all << true << QString()
+                              << QStringList{TfrmMain::ExpiredStockWarningText} << stockWindow;
+    QTest::newRow("overdue hand-over") << false << true << true << all << true << QString()
+                                       << QStringList{TfrmMain::UnprescribedStockWarningText} << stockWindow;
     QTest::newRow("both, opening stock first")
-        << true << true << false
+        << true << true << false << all << true << QString()
         << QStringList{TfrmMain::ExpiredStockWarningText, TfrmMain::UnprescribedStockWarningText} << openingStock;
+    // Without a catalogue the opening stock would offer no medicine: the user is told what to do first.
+    QTest::newRow("no opening stock, empty catalogue")
+        << false << false << false << all << false << QString() << QStringList{noCatalogue} << QStringList();
+    // Without the stock right the warnings stay, but the stock window does not open; the opening stock, which
+    // needs no right, opens its entry alone.
+    QTest::newRow("expiring, no stock right") << true << false << true << noStock << true << QString()
+                                              << QStringList{TfrmMain::ExpiredStockWarningText} << QStringList();
+    QTest::newRow("overdue hand-over, no stock right")
+        << false << true << true << noStock << true << QString() << QStringList{TfrmMain::UnprescribedStockWarningText}
+        << QStringList();
+    QTest::newRow("no opening stock, no stock right")
+        << false << false << false << 0 << true << QString() << QStringList()
+        << QStringList{QStringLiteral("TfrmStockItemData")};
+    // The warnings pass through the translation service like every other message.
+    QTest::newRow("expiring, translated") << true << false << true << all << true << "Lejáró készlet (fordítás)"
+                                          << QStringList{"Lejáró készlet (fordítás)"} << stockWindow;
 }
 
 void tst_TfrmMain::StartupStockChecks() {
     QFETCH(bool, expiring);
     QFETCH(bool, overdueHandOver);
     QFETCH(bool, stockOpened);
+    QFETCH(int, rights);
+    QFETCH(bool, catalogue);
+    QFETCH(QString, translation);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, dialogs);
     TAppContext::SetClock(
         std::make_shared<TFixedClock>(TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(10, 30)))));
     TTestDatabase db(true);
     TDataAccess& dataAccess = db.DataAccess();
-    const std::unique_ptr<TUser> admin = dataAccess.GetUserByLoginName(QStringLiteral("Admin"));
-    TAppContext::SetCurrentUser(admin.get());
+    const std::unique_ptr<TUser> user = dataAccess.GetUserByLoginName(QStringLiteral("Admin"));
+    user->Rights = rights;
+    TAppContext::SetCurrentUser(user.get());
     TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
     settings.CountryCode = QStringLiteral("08");
     settings.PartnerCode = QStringLiteral("0042");
@@ -261,10 +311,14 @@ void tst_TfrmMain::StartupStockChecks() {
         TAppContext::KalvoSettingsService().GetSettings().StockOpenDate = TDateTime::FromYmd(2024, 1, 1);
         TAppContext::KalvoSettingsService().SaveSettings();
     }
-    dataAccess.PutMedicine(TMedicine(TMedicine::UndefinedId(), 1, QStringLiteral("100"), QStringLiteral("20200101"),
-                                     QStringLiteral("29991231"), QStringLiteral("Alfa"), QStringLiteral("TK100"),
-                                     QStringLiteral("5"), QStringLiteral("30 x"), 1.0, 2.0, QString(), QString()));
+    TMedicineService::ReleaseMedicineList();
+    if (catalogue)
+        dataAccess.PutMedicine(TMedicine(TMedicine::UndefinedId(), 1, QStringLiteral("100"), QStringLiteral("20200101"),
+                                         QStringLiteral("29991231"), QStringLiteral("Alfa"), QStringLiteral("TK100"),
+                                         QStringLiteral("5"), QStringLiteral("30 x"), 1.0, 2.0, QString(), QString()));
     const auto putLine = [&](int32_t operation, TDateTime expiry, int32_t deliveryNote) {
+        if (!catalogue)
+            return;
         TStockItem line;
         line.OperationRef = operation;
         line.TTTRef = dataAccess.GetActiveMedicine(QStringLiteral("100"))->Id;
@@ -287,7 +341,18 @@ void tst_TfrmMain::StartupStockChecks() {
         TDataAccess::Execute(note);
         putLine(TOperationTypes::IssueToOtherInstitute, TDateTime::FromYmd(2026, 1, 31), 1);
     }
+    if (!translation.isEmpty()) {
+        QSqlQuery row = dataAccess.Prepare(
+            QStringLiteral("insert into ClientMessage (Language, MessageType, ComponentText, TranslatedText) values "
+                           "('HUN', 'MSG', :Text, :Translation)"));
+        row.bindValue(QStringLiteral(":Text"),
+                      QStringLiteral("A készlet már lejárt vagy rövidesen lejáró tétel(eke)t tartalmaz!"));
+        row.bindValue(QStringLiteral(":Translation"), translation);
+        TDataAccess::Execute(row);
+        TAppContext::SetClientMessage(std::make_unique<TClientMessage>(dataAccess, QStringLiteral("HUN")));
+    }
     TfrmMain window;
+    window.SetRights();
     TRecordingPrompter prompter;
     QStringList seen;
     for (const QString& dialog : dialogs)
@@ -305,7 +370,8 @@ void tst_TfrmMain::StartupStockChecks() {
     QStringList shown;
     for (const TPromptRecord& record : prompter.Records()) {
         shown << record.Text;
-        QCOMPARE(record.Icon, QMessageBox::Warning);
+        // The warnings about the stock warn; the missing catalogue is information.
+        QCOMPARE(record.Icon, catalogue ? QMessageBox::Warning : QMessageBox::Information);
     }
     QCOMPARE(shown, texts);
 }
@@ -355,4 +421,144 @@ void tst_TfrmMain::Actions_openTheirWindows() {
 
     QVERIFY(TModalDriver::AllDone());
     QCOMPARE(seen, dialog);
+}
+
+// The program's rights table names exactly the actions the independent expectation names.
+void tst_TfrmMain::ActionRights_tableMatchesExpectation() {
+    QStringList table;
+    for (const TActionRight& row : TActionRights::Table())
+        table << ActionRightExpectation::ExpectedName(row.Host == TActionHost::Kalvoctl,
+                                                      row.Host == TActionHost::CheckTool, row.Name);
+    QStringList expected = ActionRightExpectation::Everything();
+    table.sort();
+    expected.sort();
+    QCOMPARE(table, expected);
+}
+
+// For each right on its own: the actions it enables in the main window are exactly those the expectation
+// allows, and every action of the menus has its row in the table.
+void tst_TfrmMain::ActionRights_wholeTable_data() {
+    QTest::addColumn<int>("rights");
+    for (const int32_t right : ActionRightExpectation::SingleRights())
+        QTest::newRow(qPrintable(ActionRightExpectation::RightName(right))) << int(right);
+}
+
+void tst_TfrmMain::ActionRights_wholeTable() {
+    QFETCH(int, rights);
+    TUser user;
+    user.Rights = rights;
+    TAppContext::SetCurrentUser(&user);
+    TfrmMain window;
+    window.SetRights();
+
+    QStringList menuActions;
+    for (QAction* top : window.menuBar()->actions()) {
+        const QList<QAction*> items = top->menu() != nullptr ? top->menu()->actions() : QList<QAction*>{top};
+        for (const QAction* item : items) {
+            if (!item->isSeparator())
+                menuActions << item->objectName();
+        }
+    }
+    QStringList tableActions;
+    for (const TActionRight& row : TActionRights::Table()) {
+        if (row.Host == TActionHost::MainWindow)
+            tableActions << QLatin1String(row.Name);
+    }
+    menuActions.sort();
+    tableActions.sort();
+    QCOMPARE(menuActions, tableActions);
+
+    for (const QString& name : tableActions) {
+        const bool expected = ActionRightExpectation::IsAllowed(rights, name);
+        QVERIFY2(window.Action(name)->isEnabled() == expected,
+                 qPrintable(QStringLiteral("%1 should be %2").arg(name, expected ? "enabled" : "disabled")));
+    }
+}
+
+// The withdrawal and the opening stock need no right: a user without the stock right can enter their lines,
+// and the opening stock opens its entry without the stock window, which that user may not use.
+void tst_TfrmMain::UnguardedStockEntries_usableWithoutStockRight_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("enabledButtons");
+    QTest::newRow("withdrawal") << "aiStockWithdraw"
+                                << "TfrmDeliveryNoteData" << QStringList{"bbNew", "bbOK"};
+    QTest::newRow("opening stock") << "aiStockIncomeOpenerSupply"
+                                   << "TfrmStockItemData" << QStringList{"bbOK"};
+}
+
+void tst_TfrmMain::UnguardedStockEntries_usableWithoutStockRight() {
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, enabledButtons);
+    TTestDatabase db(true);
+    TDataAccess& dataAccess = db.DataAccess();
+    TMedicineService::ReleaseMedicineList();
+    dataAccess.PutMedicine(TMedicine(TMedicine::UndefinedId(), 1, QStringLiteral("100"), QStringLiteral("20200101"),
+                                     QStringLiteral("29991231"), QStringLiteral("Alfa"), QStringLiteral("TK100"),
+                                     QStringLiteral("5"), QStringLiteral("30 x"), 1.0, 2.0, QString(), QString()));
+    TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
+    settings.CountryCode = QStringLiteral("08");
+    settings.PartnerCode = QStringLiteral("0042");
+    settings.PartnerName = QStringLiteral("Szent Anna Orvan");
+    TAppContext::KalvoSettingsService().SaveSettings();
+    TUser user;
+    user.Id = 1;
+    user.Name = QStringLiteral("Kovács Éva");
+    user.Rights = RightPatientAdmin | RightPrescriptionHandling;
+    TAppContext::SetCurrentUser(&user);
+    TfrmMain window;
+    window.SetRights();
+    window.ShowCurrentUser();
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SaveScreenshot(&window, QStringLiteral("main-window-patients-and-prescriptions"));
+    TRecordingPrompter prompter;
+    QStringList seen;
+    QStringList disabled;
+    TModalDriver::WhenModal([&](QWidget* modal) {
+        seen << QLatin1String(modal->metaObject()->className());
+        SaveScreenshot(modal, seen.last() + QStringLiteral("-without-stock-right"));
+        for (const QString& name : enabledButtons) {
+            auto* button = modal->findChild<QPushButton*>(name);
+            if (button == nullptr || !button->isEnabled())
+                disabled << name;
+        }
+        static_cast<QDialog*>(modal)->reject();
+    });
+
+    window.Action(action)->trigger();
+
+    QVERIFY(TModalDriver::AllDone());
+    QCOMPARE(seen, QStringList{dialog});
+    QCOMPARE(disabled, QStringList());
+}
+
+// An updater that cannot be started must not cost the user the running program.
+void tst_TfrmMain::UpdateOffer_updaterNotStartedKeepsRunning() {
+    QVERIFY(!QFile::exists(TSettings::ExeFolder() + QStringLiteral("KalvoUpdate")));
+    TTestHttpServer server;
+    server.SetAnswer(200, "<?xml version=\"1.0\"?><kalvo_frissites><struktura_verzio>99.0.0.0</struktura_verzio>"
+                          "<md5>0123</md5></kalvo_frissites>");
+    TTestDatabase db(true, QStringLiteral("\n[UpdateServices]\nUpdateUrl=%1\n").arg(server.Url(QStringLiteral("/"))));
+    const std::unique_ptr<TUser> admin = db.DataAccess().GetUserByLoginName(QStringLiteral("Admin"));
+    TAppContext::SetCurrentUser(admin.get());
+    TfrmMain window;
+    window.SetRights();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TRecordingPrompter prompter;
+    prompter.AddAnswer(mbYes);
+
+    window.Action(QStringLiteral("aiCheckForUpdates"))->trigger();
+
+    QVERIFY(window.isVisible());
+    QCOMPARE(prompter.Count(), 2);
+    QCOMPARE(prompter.Records().at(0).Icon, QMessageBox::Question);
+    const TPromptRecord error = prompter.Last();
+    QCOMPARE(error.Icon, QMessageBox::Critical);
+    QCOMPARE(error.Text, QStringLiteral("A frissítő program nem indítható el, ezért a frissítés elmarad; a Kalvo "
+                                        "tovább fut. Kérem, ellenőrizze, hogy a KalvoUpdate program a Kalvo mellett "
+                                        "van-e, vagy telepítse kézzel az új verziót!"));
 }

@@ -560,7 +560,7 @@ private slots:
         Action(page.Frame, "aiExport")->trigger();
         QCOMPARE(prompter.Last().PromptKind, TPromptRecord::ErrorDialog);
         QCOMPARE(prompter.Last().ShortDescription,
-                 QStringLiteral("Hiba történt a jelentés Excel alkalmazásba való szerkesztése közben!"));
+                 QStringLiteral("Hiba történt a(z) %1 táblázat elkészítése közben!").arg(fileName));
         QVERIFY2(prompter.Last().LongDescription.contains(QStringLiteral("Delta injekció")),
                  qPrintable(prompter.Last().LongDescription));
         QVERIFY(!QFile::exists(fileName));
