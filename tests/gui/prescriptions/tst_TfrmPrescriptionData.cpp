@@ -193,15 +193,17 @@ private:
     }
 
     // A stored, unreported redemption of 2 + 1 of medicine A; returns its Id.
+    // Another diagnosis and medicine can be given (medicine 0: medicine A).
     int32_t StoreRedemption(TDataAccess& da, const QString& transactionType = QStringLiteral("T0"),
-                            bool reported = false) {
+                            bool reported = false, const QString& bno = QStringLiteral("J0200"), int32_t medicine = 0) {
         TPrescription prescription(TPrescription::UndefinedId(), QLatin1String(IdWithSeal), QString(), QString(),
                                    QStringLiteral("123456788"), QString(), Now(), Day(2024, 5, 2), Day(2024, 5, 3),
-                                   Day(2024, 5, 4), QStringLiteral("0012345678"), QString(), QStringLiteral("J0200"),
+                                   Day(2024, 5, 4), QStringLiteral("0012345678"), QString(), bno,
                                    QStringLiteral("12345"), transactionType, reported);
         for (const auto& [expiry, quantity] : {std::pair{Day(2024, 12, 31), 2.0}, std::pair{Day(2025, 1, 31), 1.0}}) {
             TStockItem* line = prescription.StockItems.AddNew();
-            *line = Line(TOperationTypes::Prescription, m_a, expiry, quantity, Day(2024, 5, 3));
+            *line =
+                Line(TOperationTypes::Prescription, medicine != 0 ? medicine : m_a, expiry, quantity, Day(2024, 5, 3));
         }
         da.PutPrescription(prescription);
         return prescription.Id;
@@ -798,6 +800,58 @@ private slots:
         QVERIFY(TModalDriver::AllDone());
         QVERIFY(!TfrmPrescriptionData::ViewPrescription(nullptr, 999));
         QVERIFY(!TfrmPrescriptionData::CorrectPrescription(nullptr, 999));
+    }
+
+    // The stored diagnosis is shown whichever list it is found in: the medicine's indications, the current codes
+    // (a medicine without indications, or a code it is not indicated for), or only its own outdated row.
+    void storedDiagnosisIsShown_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("medicineB");
+        QTest::addColumn<QString>("bno");
+        QTest::addColumn<QString>("shown");
+        for (const char* entry : {"correction", "view"}) {
+            const QString e = QLatin1String(entry);
+            QTest::addRow("%s, indicated", entry) << e << false << "J0190"
+                                                  << "J0190 - Influenza";
+            QTest::addRow("%s, not indicated", entry) << e << false << "K2900"
+                                                      << "K2900 - Gyomorhurut";
+            QTest::addRow("%s, no indications", entry) << e << true << "J0190"
+                                                       << "J0190 - Influenza";
+            QTest::addRow("%s, outdated code", entry) << e << true << "J0100"
+                                                      << "J0100 - Régi kód";
+            QTest::addRow("%s, unknown code", entry) << e << false << "Z9999"
+                                                     << "Z9999 - ";
+        }
+    }
+
+    void storedDiagnosisIsShown() {
+        QFETCH(QString, entry);
+        QFETCH(bool, medicineB);
+        QFETCH(QString, bno);
+        QFETCH(QString, shown);
+        TTestDatabase db(true);
+        TDataAccess& da = db.DataAccess();
+        FillData(da);
+        const bool view = entry == QLatin1String("view");
+        const int32_t id = StoreRedemption(da, QStringLiteral("T0"), !view, bno, medicineB ? m_b : 0);
+        TRecordingPrompter prompter;
+        QString text;
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(*static_cast<QDialog*>(modal), false);
+            QVERIFY(QTest::qWaitForWindowExposed(modal));
+            text = form.cbBNO->currentText();
+            SaveScreenshot(modal,
+                           QStringLiteral("TfrmPrescriptionData_bno_%1").arg(QLatin1String(QTest::currentDataTag())));
+            QTest::mouseClick(form.bbCancel, Qt::LeftButton);
+        });
+        if (view)
+            QVERIFY(!TfrmPrescriptionData::ViewPrescription(nullptr, id));
+        else
+            QVERIFY(!TfrmPrescriptionData::CorrectPrescription(nullptr, id));
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(text, shown);
+        // Cancelling the correction stores nothing.
+        QCOMPARE(da.GetPrescription(id)->BNORef, bno);
     }
 
 private:
