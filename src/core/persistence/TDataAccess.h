@@ -7,6 +7,7 @@
 #include "core/business/TNameValueItemList.h"
 #include "core/persistence/TDatabaseCreator.h"
 #include "core/persistence/TSqlStatement.h"
+#include "core/reporting/TNotReportable.h"
 #include "core/reporting/TReportRecord.h"
 
 #include <QSqlDatabase>
@@ -324,9 +325,10 @@ public:
     // the prescription's Id. A prescription enters when it is not yet reported and its day of care is not after
     // end (late ones are caught up), or when it is reported and its day of care lies from start to end (a month
     // reported again); only its lines of the prescription operations count, and one without such lines does not
-    // enter. Values of several lines are aggregated by their maximum, quantities summed. Rows in Id order.
+    // enter. Values of several lines are aggregated by their maximum, quantities summed. Rows in Id order. A
+    // prescription whose patient or doctor seal row is missing gets no record: it is appended to notReportable.
     TReportRecordList GetStockItemListForPrescriptionReport(class TReportRowFormatter& formatter, TDateTime start,
-                                                            TDateTime end);
+                                                            TDateTime end, TNotReportableList& notReportable);
     // Marks the prescription reported.
     void UpdateReportedPrescription(int32_t id);
     // The same for every Id of the list, through one prepared statement.
