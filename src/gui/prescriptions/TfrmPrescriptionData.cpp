@@ -131,7 +131,7 @@ bool TfrmPrescriptionData::ViewPrescription(QWidget* owner, int32_t prescription
 TfrmPrescriptionData::TfrmPrescriptionData(QWidget* parent, const TOperationType& operation,
                                            TPrescription& prescription, bool readOnly)
     : QDialog(parent), m_ui(std::make_unique<Ui::TfrmPrescriptionData>()), m_operation(operation),
-      m_mode(operation.Kind), m_prescription(prescription), m_readOnly(readOnly) {
+      m_mode(TPrescriptionMode::ForOperation(operation)), m_prescription(prescription), m_readOnly(readOnly) {
     TTraceScope trace(TraceClass, "Create", {parent});
     m_ui->setupUi(this);
     setWindowTitle(m_operation.Name);

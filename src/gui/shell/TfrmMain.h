@@ -65,6 +65,7 @@ private:
     // The action handlers, one per function of the program.
     void aiExitExecute();
     void aiUserAdminExecute();
+    void aiCodeTablesExecute();
     void aiSetPasswordExecute();
     void aiSwitchUserExecute();
     void aiPatientAdminExecute();

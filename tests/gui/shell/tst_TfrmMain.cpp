@@ -150,6 +150,12 @@ void tst_TfrmMain::Menus_inOrder() {
                           "aiStockOutgoingForOtherOrvan", "-", "aiStockWithdraw", "-", "aiStockItemAdmin"}));
     QCOMPARE(window.Action(QStringLiteral("aiPrescriptionReport"))->statusTip(),
              QStringLiteral("Havi jelentés készítése"));
+    QStringList admin;
+    for (QAction* action : window.menuBar()->actions().at(3)->menu()->actions())
+        admin << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(admin,
+             (QStringList{"Alapadatok", "Jelszó beállítás", "-", "Felhasználók listája", "Kódtáblák",
+                          "Karbantartási feladatok", "Alkalmazás-frissítés ellenőrzése", "-", "Felhasználó váltás"}));
 }
 
 // Rights enable exactly their actions; the unguarded ones stay enabled for everybody.
@@ -163,8 +169,8 @@ void tst_TfrmMain::SetRights_data() {
                                                    "aiExit",          "aiCheckForUpdates"}
                                << QStringList{"aiUserAdmin",       "aiMaintenance",        "aiStockItemAdmin",
                                               "aiPrescriptionNew", "aiPrescriptionReport", "aiPatientAdmin",
-                                              "aiDoctorSealAdmin"};
-    QTest::newRow("user admin") << int(RightUserAdmin) << QStringList{"aiUserAdmin", "aiMaintenance"}
+                                              "aiDoctorSealAdmin", "aiCodeTables"};
+    QTest::newRow("user admin") << int(RightUserAdmin) << QStringList{"aiUserAdmin", "aiMaintenance", "aiCodeTables"}
                                 << QStringList{"aiPatientAdmin"};
     QTest::newRow("reports only enables nothing")
         << int(RightReports) << QStringList{}
@@ -326,6 +332,7 @@ void tst_TfrmMain::Actions_openTheirWindows_data() {
         {"aiPrescriptionReport", "TfrmPerscriptionReport"},
         {"aiPatientAdmin", "TfrmPatientList"},
         {"aiDoctorSealAdmin", "TfrmDoctorSealList"},
+        {"aiCodeTables", "TfrmCodeTables"},
     };
     for (const auto& [action, dialog] : rows)
         QTest::newRow(action) << QString::fromLatin1(action) << QString::fromLatin1(dialog);
