@@ -206,9 +206,10 @@ double TimeProgramSelect(TDataAccess& dataAccess) {
     QElapsedTimer timer;
     timer.start();
     TNoFormatter formatter;
+    TNotReportableList notReportable;
     const TReportRecordList rows = dataAccess.GetStockItemListForPrescriptionReport(
         formatter, TDateTime::FromYmd(2009, 3, 1),
-        TDateTime::FromDateTime(QDateTime(QDate(2009, 3, 31), QTime(23, 59, 59, 999))));
+        TDateTime::FromDateTime(QDateTime(QDate(2009, 3, 31), QTime(23, 59, 59, 999))), notReportable);
     if (rows.isEmpty())
         qFatal("no rows");
     return Seconds(timer);

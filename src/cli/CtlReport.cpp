@@ -25,8 +25,9 @@ int Run(TCtlContext& context, const QStringList& arguments) {
         "  export  exportállomány készítése a partneri hálózat számára\n"
         "  merge   a partneri hálózat jelentése: a saját tételek és az időszak mappájába importált "
         "exportállományok összefésülése\n"
-        "A jelentett tételek lezárásra kerülnek. Az eredmény mappáját a szabványos kimenetre írja, a kihagyott "
-        "importállományokat a hibakimenetre. A jelentés készítése jog szükséges hozzá; a hónap az előző vagy a "
+        "A jelentett tételek lezárásra kerülnek. Az eredmény mappáját a szabványos kimenetre írja, a nem "
+        "jelenthető vényeket és a kihagyott importállományokat a hibakimenetre. A jelentés készítése jog szükséges "
+        "hozzá; a hónap az előző vagy a "
         "folyó hónap lehet."));
     parser.addPositionalArgument(QStringLiteral("create|export|merge"), QStringLiteral("a művelet"));
     const QCommandLineOption month(QStringLiteral("month"), QStringLiteral("a jelentés hónapja"),
@@ -90,10 +91,10 @@ int Run(TCtlContext& context, const QStringList& arguments) {
             throw;
         }
         err << '\n';
-        // The folder stands on the first line; one line per file left out follows.
-        for (const QString& line : service.ResultText.split(QLatin1Char('\n')).mid(1))
-            err << line << '\n';
     }
+    // The folder stands on the first line; one line per prescription not reported and per file left out follows.
+    for (const QString& line : service.ResultText.split(QLatin1Char('\n')).mid(1))
+        err << line << '\n';
     const TPrescriptionReport& report = service.Report();
     context.Out() << QDir::toNativeSeparators(QDir::cleanPath(report.ReportPath)) << '\n';
     err << QStringLiteral("%1 tétel, sorszám: %2\n").arg(report.RecordCount).arg(report.SerialNumber);

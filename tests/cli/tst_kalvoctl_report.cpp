@@ -80,6 +80,24 @@ private slots:
         QVERIFY(r.err.contains(QStringLiteral("1 tétel, sorszám: 1")));
     }
 
+    // A prescription whose patient row is missing is named on standard error and stays open.
+    void createNamesThePrescriptionsNotReported() {
+        const int32_t good = m_data->AddPrescription(QStringLiteral("CLI1"), TDateTime::FromDate(m_month.addDays(3)));
+        const int32_t orphan = m_data->AddPrescription(QStringLiteral("CLI2"), TDateTime::FromDate(m_month.addDays(4)));
+        QSqlQuery query = m_db->DataAccess().CreateQuery();
+        QVERIFY(query.exec(QStringLiteral("update Prescription set PatientRef = '999999999' where PrescriptionId = "
+                                          "'CLI2'")));
+        const Result r = Report(QStringLiteral("create"));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.contains(QStringLiteral("A(z) CLI2 azonosítójú vény nem jelenthető: nem található a(z) "
+                                               "999999999 azonosítójú páciens!\n")),
+                 qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("1 tétel, sorszám: 1")));
+        QVERIFY(m_data->IsReported(good));
+        QVERIFY(!m_data->IsReported(orphan));
+    }
+
     void exportWritesTheExportFile() {
         m_data->AddPrescription(QStringLiteral("CLI1"), TDateTime::FromDate(m_month.addDays(3)));
         const Result r = Report(QStringLiteral("export"));

@@ -34,6 +34,11 @@ class tst_kalvoctl_rights : public QObject {
             {"report create", {report, "create", month, "2000-01"}},
             {"report export", {report, "export", month, "2000-01"}},
             {"report merge", {report, "merge", month, "2000-01"}},
+            // An existing code cannot be added again, T0 cannot be disabled, and enabling it leaves it as it is.
+            {"codes list", {"codes", "list"}},
+            {"codes add", {"codes", "add", "TransactionType", "T5", "Teszt"}},
+            {"codes disable", {"codes", "disable", "TransactionType", "T0"}},
+            {"codes enable", {"codes", "enable", "TransactionType", "T0"}},
         };
     }
 

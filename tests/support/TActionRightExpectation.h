@@ -30,15 +30,17 @@ inline QList<int32_t> SingleRights() {
 
 // What every logged-in user may start, whatever rights they hold.
 inline QStringList EveryUser() {
-    return {"aiExit",          "aiSetPassword",     "aiSwitchUser",   "aiStockIncomeOpenerSupply",
-            "aiStockWithdraw", "aiCheckForUpdates", "kalvoctl passwd"};
+    return {"aiExit",          "aiSetPassword",     "aiSwitchUser",    "aiStockIncomeOpenerSupply",
+            "aiStockWithdraw", "aiCheckForUpdates", "kalvoctl passwd", "kalvoctl codes list"};
 }
 
 // What the right adds to EveryUser.
 inline QStringList AddedBy(int32_t right) {
     switch (right) {
     case RightUserAdmin:
-        return {"aiUserAdmin", "aiMaintenance", "aiSettings", "kalvoctl reindex"};
+        return {
+            "aiUserAdmin",        "aiMaintenance",          "aiSettings",           "aiCodeTables", "kalvoctl reindex",
+            "kalvoctl codes add", "kalvoctl codes disable", "kalvoctl codes enable"};
     case RightPatientAdmin:
         return {"aiPatientAdmin"};
     case RightDoctorSealAdmin:

@@ -27,6 +27,7 @@ const QList<TActionRight>& TActionRights::Table() {
         {Window, "aiSettings", RightUserAdmin},
         {Window, "aiMedicineReport", RightPrescriptionHandling},
         {Window, "aiPrescriptionReport", RightReportCreation},
+        {Window, "aiCodeTables", RightUserAdmin},
         {Window, "aiMaintenance", RightUserAdmin},
         {Window, "aiShowReportError", RightReportCreation},
         {Window, "aiMedicineImport", RightMasterData},
@@ -41,6 +42,10 @@ const QList<TActionRight>& TActionRights::Table() {
         {Ctl, "report create", RightReportCreation},
         {Ctl, "report export", RightReportCreation},
         {Ctl, "report merge", RightReportCreation},
+        {Ctl, "codes list", 0},
+        {Ctl, "codes add", RightUserAdmin},
+        {Ctl, "codes disable", RightUserAdmin},
+        {Ctl, "codes enable", RightUserAdmin},
         {Kestro, "btExec", RightMasterData},
     };
     return table;

@@ -12,6 +12,8 @@ public:
 
     QString Id;
     QString Name;
+    // A disabled code stays on the records that carry it but is no longer offered for new ones.
+    bool IsActive = true;
 };
 
 // County code (MEGYEK).

@@ -7,6 +7,7 @@
 #include "core/business/TNameValueItemList.h"
 #include "core/persistence/TDatabaseCreator.h"
 #include "core/persistence/TSqlStatement.h"
+#include "core/reporting/TNotReportable.h"
 #include "core/reporting/TReportRecord.h"
 
 #include <QSqlDatabase>
@@ -109,7 +110,8 @@ public:
     // Suspends (true) or re-admits (false) the user's logins; audit columns stamped.
     void SetUserClosedLogin(int32_t userId, bool isClosedLogin);
 
-    // Code tables (read only), in the store's order.
+    // Code tables, in the store's order; every code, disabled ones with IsActive false (the windows offer only
+    // the active ones for new entries and still show a stored disabled one).
     std::unique_ptr<TCountryCodeList> GetCountryCodeList();
     std::unique_ptr<TNationalityList> GetNationalityList();
     std::unique_ptr<TIdentityTypeList> GetIdentityTypeList();
@@ -118,6 +120,13 @@ public:
     std::unique_ptr<TNationality> MapNationalityFromResultset(const QSqlQuery& query);
     std::unique_ptr<TIdentityType> MapIdentityTypeFromResultset(const QSqlQuery& query);
     std::unique_ptr<TTransactionType> MapTransactionTypeFromResultset(const QSqlQuery& query);
+    // Maintenance of a code table (table and columns from the fixed TCodeTable descriptions, never typed):
+    // every code ordered by code; whether the code is stored; a new active code; enabling or disabling one
+    // (the number of rows changed).
+    std::unique_ptr<TNameValueItemList> GetCodeTableRows(const class TCodeTable& table);
+    bool IsCodeExists(const class TCodeTable& table, const QString& code);
+    void PutCode(const class TCodeTable& table, const QString& code, const QString& name);
+    int SetCodeActive(const class TCodeTable& table, const QString& code, bool active);
 
     // ---- Institution settings (TDataAccessSettings.cpp) ----
     // The one settings row (KalvoSetting). Created is written by the insert and never read back.
@@ -324,9 +333,10 @@ public:
     // the prescription's Id. A prescription enters when it is not yet reported and its day of care is not after
     // end (late ones are caught up), or when it is reported and its day of care lies from start to end (a month
     // reported again); only its lines of the prescription operations count, and one without such lines does not
-    // enter. Values of several lines are aggregated by their maximum, quantities summed. Rows in Id order.
+    // enter. Values of several lines are aggregated by their maximum, quantities summed. Rows in Id order. A
+    // prescription whose patient or doctor seal row is missing gets no record: it is appended to notReportable.
     TReportRecordList GetStockItemListForPrescriptionReport(class TReportRowFormatter& formatter, TDateTime start,
-                                                            TDateTime end);
+                                                            TDateTime end, TNotReportableList& notReportable);
     // Marks the prescription reported.
     void UpdateReportedPrescription(int32_t id);
     // The same for every Id of the list, through one prepared statement.

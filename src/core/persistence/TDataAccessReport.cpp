@@ -5,6 +5,7 @@
 #include "core/stock/TOperationTypes.h"
 
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -14,7 +15,7 @@ QString FileNameOnly(const QString& path) {
 } // namespace
 
 TReportRecordList TDataAccess::GetStockItemListForPrescriptionReport(TReportRowFormatter& formatter, TDateTime start,
-                                                                     TDateTime end) {
+                                                                     TDateTime end, TNotReportableList& notReportable) {
     TTraceScope trace(TraceClass, "GetStockItemListForPrescriptionReport",
                       {TLogArg::ClassRef(QStringLiteral("TReportRowFormatter")), start, end});
     TReportRecordList records;
@@ -42,27 +43,47 @@ TReportRecordList TDataAccess::GetStockItemListForPrescriptionReport(TReportRowF
                                "  max(Patient.Id) as PatientId,\n"
                                "  max(Patient.NationalityRef) as NationalityRef,\n"
                                "  max(Patient.IdentityTypeRef) as IdentityTypeRef,\n"
-                               "  max(Patient.BirthDate) as BirthDate\n"
+                               "  max(Patient.BirthDate) as BirthDate,\n"
+                               "  max(Prescription.PatientRef) as PatientRef,\n"
+                               "  max(Prescription.DoctorSealRef) as DoctorSealRef\n"
                                "from Prescription\n"
                                "join StockItem on StockItem.PrescriptionRef = Prescription.Id\n"
                                "join StockItem ST2 on ST2.Id = StockItem.StockItemRef\n"
                                "left join DeliveryNote on DeliveryNote.Id = ST2.DeliveryNoteRef\n"
                                "join TTT on TTT.ID = StockItem.TTTRef\n"
-                               "join DoctorSeal on DoctorSeal.SealNumber = Prescription.DoctorSealRef\n"
-                               "join Patient on Patient.Id = Prescription.PatientRef\n"
+                               "left join DoctorSeal on DoctorSeal.SealNumber = Prescription.DoctorSealRef\n"
+                               "left join Patient on Patient.Id = Prescription.PatientRef\n"
                                "where ((Prescription.IsReported = False and Prescription.AttendanceDate <= :EndDate)\n"
                                "    or (Prescription.IsReported = True and Prescription.AttendanceDate between "
                                ":StartDate and :EndDate))\n"
                                "  and StockItem.OperationRef in (") +
                 TOperationTypes::GetIdList(TOperationTypes::PrescriptionOperations) +
                 QStringLiteral(")\n"
-                               "group by Prescription.Id"))
+                               "group by Prescription.Id\n"
+                               "order by Prescription.Id"))
                 .Bind(QStringLiteral(":StartDate"), DateTimeValue(start))
                 .Bind(QStringLiteral(":EndDate"), DateTimeValue(end)));
+        // The patient and the doctor seal are joined loosely, so that a prescription whose row is missing is
+        // not silently left out: it is listed as not reportable instead of getting a record with empty fields.
+        const QSqlRecord columns = query.record();
+        const int patientId = columns.indexOf(QStringLiteral("PatientId"));
+        const int sealNumber = columns.indexOf(QStringLiteral("SealNumber"));
         while (query.next()) {
             if (query.isNull(0))
                 continue;
-            records.append({formatter.FormatReportRow(query), query.value(0).toInt()});
+            const int32_t id = query.value(0).toInt();
+            if (query.isNull(patientId) || query.isNull(sealNumber)) {
+                TNotReportable entry;
+                entry.PrescriptionRef = id;
+                entry.PrescriptionId = FieldText(query, "PrescriptionId");
+                entry.PatientRef = FieldText(query, "PatientRef");
+                entry.DoctorSealRef = FieldText(query, "DoctorSealRef");
+                entry.PatientMissing = query.isNull(patientId);
+                entry.DoctorSealMissing = query.isNull(sealNumber);
+                notReportable.append(entry);
+                continue;
+            }
+            records.append({formatter.FormatReportRow(query), id});
         }
     } catch (const EKalvoError& e) {
         TLogHelper::Error(e.Message());

@@ -1,5 +1,6 @@
 #include "core/base/TClock.h"
 #include "core/base/TPasswordHash.h"
+#include "core/business/TCodeTable.h"
 #include "core/business/TUserList.h"
 #include "core/persistence/TDataAccess.h"
 
@@ -8,7 +9,9 @@ const QString kUserColumns = QStringLiteral("Name, LoginName, PasswordHash, Pass
                                             "IsClosedLogin, Rights, LastModifier, LastModified");
 
 template <class TItem> std::unique_ptr<TItem> MapCode(const QSqlQuery& query, const char* code, const char* name) {
-    return std::make_unique<TItem>(TDataAccess::FieldText(query, code), TDataAccess::FieldText(query, name));
+    auto item = std::make_unique<TItem>(TDataAccess::FieldText(query, code), TDataAccess::FieldText(query, name));
+    item->IsActive = TDataAccess::FieldBool(query, "IsActive");
+    return item;
 }
 } // namespace
 
@@ -219,4 +222,41 @@ std::unique_ptr<TIdentityType> TDataAccess::MapIdentityTypeFromResultset(const Q
 }
 std::unique_ptr<TTransactionType> TDataAccess::MapTransactionTypeFromResultset(const QSqlQuery& query) {
     return MapCode<TTransactionType>(query, "Id", "Name");
+}
+
+std::unique_ptr<TNameValueItemList> TDataAccess::GetCodeTableRows(const TCodeTable& table) {
+    TTraceScope trace(TraceClass, "GetCodeTableRows", {table.TableName});
+    auto list = std::make_unique<TNameValueItemList>();
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select %1 as Code, %2 as Name, IsActive\nfrom %3\norder by %1")
+                                            .arg(table.CodeColumn, table.NameColumn, table.TableName)));
+    while (query.next()) {
+        auto item = std::make_unique<TNameValueItem>(FieldText(query, "Code"), FieldText(query, "Name"));
+        item->IsActive = FieldBool(query, "IsActive");
+        list->Add(std::move(item));
+    }
+    trace.Result(list);
+    return list;
+}
+
+bool TDataAccess::IsCodeExists(const TCodeTable& table, const QString& code) {
+    return HasRows(
+        TSqlStatement(QStringLiteral("select %1 from %2 where %1 = :Code").arg(table.CodeColumn, table.TableName))
+            .Bind(QStringLiteral(":Code"), code));
+}
+
+void TDataAccess::PutCode(const TCodeTable& table, const QString& code, const QString& name) {
+    Write("PutCode", {table.TableName, code, name},
+          TSqlStatement(QStringLiteral("insert into %1 (%2, %3, IsActive) values (:Code, :Name, :IsActive)")
+                            .arg(table.TableName, table.CodeColumn, table.NameColumn))
+              .Bind(QStringLiteral(":Code"), code)
+              .Bind(QStringLiteral(":Name"), name)
+              .Bind(QStringLiteral(":IsActive"), true));
+}
+
+int TDataAccess::SetCodeActive(const TCodeTable& table, const QString& code, bool active) {
+    return Write("SetCodeActive", {table.TableName, code, active},
+                 TSqlStatement(QStringLiteral("update %1 set IsActive = :IsActive where %2 = :Code")
+                                   .arg(table.TableName, table.CodeColumn))
+                     .Bind(QStringLiteral(":IsActive"), active)
+                     .Bind(QStringLiteral(":Code"), code));
 }

@@ -278,6 +278,15 @@ void IndexStockViews(QSqlDatabase& db) {
                                  .arg(TOperationTypes::GetIdList(TOperationTypes::OtherInstituteOperations)));
 }
 
+// The administrator disables codes the insurer withdraws instead of deleting them: stored records keep
+// showing them, new records are offered only the active ones.
+void AddCodeActiveFlag(QSqlDatabase& db) {
+    for (const char* table : {"TransactionType", "IdentityType", "ORSZAG", "MEGYEK"})
+        TSqliteSupport::Exec(
+            db,
+            QStringLiteral("alter table %1 add column IsActive INTEGER NOT NULL DEFAULT 1").arg(QLatin1String(table)));
+}
+
 struct Migration {
     int version;
     void (*apply)(QSqlDatabase&);
@@ -288,6 +297,7 @@ const Migration kMigrations[] = {
     {1, &CreateInitialSchema},
     {2, &IndexStockOperation},
     {3, &IndexStockViews},
+    {5, &AddCodeActiveFlag},
 };
 } // namespace
 

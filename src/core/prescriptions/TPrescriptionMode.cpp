@@ -1,9 +1,17 @@
 #include "core/prescriptions/TPrescriptionMode.h"
 
+#include "core/stock/TOperationTypes.h"
+
 namespace {
 constexpr int OperationPrescriptionStorno = 19;
 constexpr int OperationOtherInstituteStorno = 23;
 } // namespace
+
+TPrescriptionMode TPrescriptionMode::ForOperation(const TOperationType& operation) {
+    if (operation.Id == TOperationTypes::OtherInstitutePrescriptionCorrection)
+        return TPrescriptionMode(KindOtherInstituteCorrection);
+    return TPrescriptionMode(operation.Kind);
+}
 
 bool TPrescriptionMode::IsNewPrescription() const {
     return m_kind == KindRedemption || m_kind == KindOtherInstituteRedemption;

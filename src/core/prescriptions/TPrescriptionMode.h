@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/stock/TOperationType.h"
+
 #include <QString>
 
 // What the redemption dialog lets the user do, decided by the kind of the prescription operation it works in.
@@ -11,7 +13,8 @@ public:
     static constexpr int KindCorrection = 17;
     static constexpr int KindOtherInstituteRedemption = 19;
     static constexpr int KindOtherInstituteModification = 20;
-    // No operation carries it; kept so that a correction for another institution has somewhere to go.
+    // No operation carries it in the operation table: ForOperation gives it to operation 22, the correction of a
+    // reported prescription made out for another institution.
     static constexpr int KindOtherInstituteCorrection = 21;
 
     // Transaction type codes the modes name.
@@ -28,6 +31,11 @@ public:
     };
 
     explicit TPrescriptionMode(int kind) : m_kind(kind) {}
+    // The mode of the operation: its kind, except for operation 22 "Vénykorrekció más intézmény számára". The
+    // operation table gives it the kind of the redemption for another institution (19), which would save the
+    // correction as a new redemption of an identifier already stored; it is a correction: the stored lines are
+    // relabelled as cancelled beside the new ones and the prescription goes into the next report.
+    static TPrescriptionMode ForOperation(const TOperationType& operation);
 
     int Kind() const { return m_kind; }
 

@@ -1,5 +1,6 @@
 #include "core/reporting/TReportRecordFormat.h"
 
+#include "core/base/EKalvoError.h"
 #include "core/base/TUiUtils.h"
 #include "core/masterdata/TKalvoSettings.h"
 
@@ -107,6 +108,18 @@ void PutNumber(QByteArray& record, qint64 value, int width) {
     if (digits.size() < width)
         record.append(width - digits.size(), '0');
     record.append(digits);
+}
+
+// A number of the header in its field. The insurer reads the header by positions: a value the field cannot hold
+// would shift every later field, so it is refused rather than written longer.
+void PutHeaderNumber(QByteArray& record, qint64 value, int width, const char* what) {
+    if (value < 0 || QByteArray::number(value).size() > width)
+        throw EKalvoError(QStringLiteral("A jelentés fejrekordja nem készíthető el: %1 (%2) nem fér el %3 "
+                                         "számjegyen!")
+                              .arg(QString::fromUtf8(what))
+                              .arg(value)
+                              .arg(width));
+    PutNumber(record, value, width);
 }
 
 // "yyyyMMdd" without going through a time zone: the report formats hundreds of thousands of dates.
@@ -223,15 +236,15 @@ QByteArray TReportRecordFormat::HeaderRecord(const QString& certNumber, TVersion
     PutNumber(versionText, version.Major(), 2);
     versionText.append('.');
     PutNumber(versionText, version.Minor(), 2);
-    Put(record, versionText, 5);              // 2
-    Put(record, CountyCode(countryCode), 2);  // 3
-    Put(record, PartnerCode(partnerCode), 4); // 4
-    PutNumber(record, mediaCount, 2);         // 5
-    PutNumber(record, recordCount, 6);        // 6
-    PutDate(record, periodStart);             // 7
-    PutDate(record, periodEnd);               // 8
-    PutNumber(record, serialNumber, 10);      // 9
-    record.append("00");                      // 10
+    Put(record, versionText, 5);                                      // 2
+    Put(record, CountyCode(countryCode), 2);                          // 3
+    Put(record, PartnerCode(partnerCode), 4);                         // 4
+    PutHeaderNumber(record, mediaCount, 2, "az adathordozók száma");  // 5
+    PutHeaderNumber(record, recordCount, 6, "a tételek száma");       // 6
+    PutDate(record, periodStart);                                     // 7
+    PutDate(record, periodEnd);                                       // 8
+    PutHeaderNumber(record, serialNumber, 10, "a jelentés sorszáma"); // 9
+    record.append("00");                                              // 10
     return record;
 }
 

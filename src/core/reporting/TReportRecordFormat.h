@@ -20,6 +20,7 @@ public:
     static constexpr int HeaderLength = 51;
     static constexpr int BodyLength = 382;
 
+    // A media count, record count or serial number that does not fit its field raises EKalvoError.
     static QByteArray HeaderRecord(const QString& certNumber, TVersionNumber version, const QString& countryCode,
                                    const QString& partnerCode, int mediaCount, int recordCount, TDateTime periodStart,
                                    TDateTime periodEnd, int serialNumber);

@@ -135,6 +135,8 @@ void TPerscriptionReportService::Run(TRunKind kind) {
         m_dataAccess.InTransaction([&] {
             m_dataAccess.UpdateUnReportedPrescriptions(report.PeriodStart());
             TReportRecordList body = CreateReportBody();
+            for (const TNotReportable& entry : NotReportable)
+                ResultText += QLatin1Char('\n') + NotReportableText(entry);
             if (kind == TRunKind::Merge) {
                 Progress(1);
                 AppendImportFiles(body);
@@ -201,7 +203,19 @@ QByteArray TPerscriptionReportService::CreateReportHeader(int mediaCount, int re
 TReportRecordList TPerscriptionReportService::CreateReportBody() {
     TTraceScope trace(TraceClass, "CreateReportBody");
     m_columnsKnown = false;
-    return m_dataAccess.GetStockItemListForPrescriptionReport(*this, m_report->PeriodStart(), m_report->PeriodEnd());
+    NotReportable.clear();
+    return m_dataAccess.GetStockItemListForPrescriptionReport(*this, m_report->PeriodStart(), m_report->PeriodEnd(),
+                                                              NotReportable);
+}
+
+QString TPerscriptionReportService::NotReportableText(const TNotReportable& entry) {
+    QStringList reasons;
+    if (entry.PatientMissing)
+        reasons << Translate(QStringLiteral("nem található a(z) %1 azonosítójú páciens")).arg(entry.PatientRef);
+    if (entry.DoctorSealMissing)
+        reasons << Translate(QStringLiteral("nem található a(z) %1 pecsétszámú orvos")).arg(entry.DoctorSealRef);
+    return Translate(QStringLiteral("A(z) %1 azonosítójú vény nem jelenthető: %2!"))
+        .arg(entry.PrescriptionId, reasons.join(QStringLiteral(", ")));
 }
 
 QByteArray TPerscriptionReportService::FormatReportRow(const QSqlQuery& query) {

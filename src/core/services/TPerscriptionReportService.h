@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/masterdata/TKalvoSettings.h"
+#include "core/reporting/TNotReportable.h"
 #include "core/reporting/TPrescriptionReport.h"
 #include "core/reporting/TReportRecord.h"
 #include "core/reporting/TReportRecordFormat.h"
@@ -48,7 +49,8 @@ public:
     void MergeReports();
 
     QByteArray CreateReportHeader(int mediaCount, int recordCount, int serialNumber) const;
-    // The body records of the period with their prescription Ids.
+    // The body records of the period with their prescription Ids. The prescriptions that cannot be reported are
+    // kept in NotReportable.
     TReportRecordList CreateReportBody();
     // The built-in import check of a merge (or the answer of OnAllowImportFile): the file's header names this
     // county and partner code and the report's period.
@@ -66,13 +68,18 @@ public:
     QString GetImportFolder(const QString& fileName) const;
 
     QByteArray FormatReportRow(const QSqlQuery& query) override;
+    // The line that tells the user why the prescription was not reported.
+    static QString NotReportableText(const TNotReportable& entry);
 
     TPrescriptionReport& Report() { return *m_report; }
     const TPrescriptionReport& Report() const { return *m_report; }
 
     bool HasErrors = false;
-    // The report's folder after every operation; a merge adds a line for every file it left out.
+    // The report's folder after every operation; a line follows for every prescription that could not be
+    // reported, and a merge adds one for every file it left out.
     QString ResultText;
+    // The prescriptions of the last body read that got no record; they stay unreported.
+    TNotReportableList NotReportable;
     TAllowImportFileEvent OnAllowImportFile;
     TProgressEvent OnProgress;
 

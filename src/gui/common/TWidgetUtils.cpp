@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QListView>
+#include <QStandardItemModel>
 #include <functional>
 
 namespace {
@@ -33,7 +35,17 @@ void DrawAlternateRowColor(QAbstractItemView* view) {
 
 void AddComboItem(QComboBox* combo, const QString& text, const TBaseBusinessItem* item) {
     combo->addItem(text);
-    combo->setItemData(combo->count() - 1, QVariant::fromValue(item), ItemRole);
+    const int row = combo->count() - 1;
+    combo->setItemData(row, QVariant::fromValue(item), ItemRole);
+    // A disabled code can still be shown as the stored value of a record, but it cannot be chosen: it is left
+    // out of the drop-down list and the keys skip it.
+    const auto* code = dynamic_cast<const TNameValueItem*>(item);
+    if (code != nullptr && !code->IsActive) {
+        if (auto* model = qobject_cast<QStandardItemModel*>(combo->model()))
+            model->item(row)->setEnabled(false);
+        if (auto* view = qobject_cast<QListView*>(combo->view()))
+            view->setRowHidden(row, true);
+    }
 }
 
 const TBaseBusinessItem* ComboItem(const QComboBox* combo, int index) {

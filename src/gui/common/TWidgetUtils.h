@@ -12,7 +12,8 @@ class TBaseBusinessItem;
 void DrawAlternateRowColor(QAbstractItemView* view);
 
 // Adds an entry showing the text with the item attached to it. The caller's list keeps owning the item and
-// must outlive the entry.
+// must outlive the entry. A disabled code-table item is added hidden and not selectable by the user, so that a
+// record storing it still shows it.
 void AddComboItem(QComboBox* combo, const QString& text, const TBaseBusinessItem* item);
 // The item attached to the entry at the index, or null.
 const TBaseBusinessItem* ComboItem(const QComboBox* combo, int index);

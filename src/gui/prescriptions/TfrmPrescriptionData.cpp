@@ -131,7 +131,7 @@ bool TfrmPrescriptionData::ViewPrescription(QWidget* owner, int32_t prescription
 TfrmPrescriptionData::TfrmPrescriptionData(QWidget* parent, const TOperationType& operation,
                                            TPrescription& prescription, bool readOnly)
     : QDialog(parent), m_ui(std::make_unique<Ui::TfrmPrescriptionData>()), m_operation(operation),
-      m_mode(operation.Kind), m_prescription(prescription), m_readOnly(readOnly) {
+      m_mode(TPrescriptionMode::ForOperation(operation)), m_prescription(prescription), m_readOnly(readOnly) {
     TTraceScope trace(TraceClass, "Create", {parent});
     m_ui->setupUi(this);
     setWindowTitle(m_operation.Name);
@@ -271,8 +271,25 @@ void TfrmPrescriptionData::LoadBNOList(int32_t medicineId, bool selectStored) {
     fill(dataAccess.GetBNOList(medicine ? medicine->KKBNOCodes : QString()));
     if (selectStored)
         SelectComboItemByCode(m_ui->cbBNO, m_prescription.BNORef);
-    if (m_ui->cbBNO->currentIndex() < 0)
-        fill(dataAccess.GetActualBNOList(m_prescription.BNORef, QString()));
+    if (m_ui->cbBNO->currentIndex() >= 0)
+        return;
+    std::unique_ptr<TBNOList> actual = dataAccess.GetActualBNOList(m_prescription.BNORef, QString());
+    if (selectStored && !m_prescription.BNORef.isEmpty()) {
+        // The stored diagnosis is shown even when it is not among the medicine's indications, or its code has
+        // gone out of use since: the code filter finds every current code containing it, and an outdated one
+        // only by its own row.
+        bool listed = false;
+        for (int i = 0; i < actual->Count() && !listed; ++i)
+            listed = actual->GetItem(i)->Code10 == m_prescription.BNORef;
+        if (!listed) {
+            std::unique_ptr<TBNOList> stored = dataAccess.GetBNOList(m_prescription.BNORef);
+            actual->Add(stored->Count() > 0 ? std::make_unique<TBNO>(*stored->GetItem(0))
+                                            : std::make_unique<TBNO>(m_prescription.BNORef, QString()));
+        }
+    }
+    fill(std::move(actual));
+    if (selectStored)
+        SelectComboItemByCode(m_ui->cbBNO, m_prescription.BNORef);
 }
 
 void TfrmPrescriptionData::LoadPatient() {

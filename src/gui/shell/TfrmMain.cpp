@@ -25,6 +25,7 @@
 #include "gui/reporting/TfrmPerscriptionReport.h"
 #include "gui/reporting/TfrmReportError.h"
 #include "gui/reporting/TfrmStockItemListReport.h"
+#include "gui/shell/TfrmCodeTables.h"
 #include "gui/shell/TfrmKalvoSettings.h"
 #include "gui/shell/TfrmLogin.h"
 #include "gui/shell/TfrmMaintenance.h"
@@ -103,6 +104,8 @@ QAction* TfrmMain::AddAction(const char* name, const QString& caption, const QSt
 void TfrmMain::CreateActions() {
     AddAction("aiExit", QStringLiteral("Kilépés"), {}, &TfrmMain::aiExitExecute);
     AddAction("aiUserAdmin", QStringLiteral("Felhasználók listája"), {}, &TfrmMain::aiUserAdminExecute);
+    AddAction("aiCodeTables", QStringLiteral("Kódtáblák"), QStringLiteral("Forgalmi kódok és más kódtáblák"),
+              &TfrmMain::aiCodeTablesExecute);
     AddAction("aiSetPassword", QStringLiteral("Jelszó beállítás"), {}, &TfrmMain::aiSetPasswordExecute);
     AddAction("aiSwitchUser", QStringLiteral("Felhasználó váltás"), {}, &TfrmMain::aiSwitchUserExecute);
     AddAction("aiPatientAdmin", QStringLiteral("Páciensek listája"), {}, &TfrmMain::aiPatientAdminExecute);
@@ -142,7 +145,8 @@ void TfrmMain::CreateMenus() {
           "aiStockWithdraw", "", "aiStockItemAdmin"}},
         {QStringLiteral("Kimutatások"), {"aiMedicineReport", "", "aiPrescriptionReport", "aiShowReportError"}},
         {QStringLiteral("Adminisztráció"),
-         {"aiSettings", "aiSetPassword", "", "aiUserAdmin", "aiMaintenance", "aiCheckForUpdates", "", "aiSwitchUser"}},
+         {"aiSettings", "aiSetPassword", "", "aiUserAdmin", "aiCodeTables", "aiMaintenance", "aiCheckForUpdates", "",
+          "aiSwitchUser"}},
     };
     for (const auto& [title, names] : menus) {
         QMenu* menu = m_ui->mmMain->addMenu(title);
@@ -364,6 +368,10 @@ void TfrmMain::aiUserAdminExecute() {
     if (TfrmUserList::ShowUserList(this))
         SetRights();
     ShowCurrentUser();
+}
+
+void TfrmMain::aiCodeTablesExecute() {
+    TfrmCodeTables::ShowCodeTables(this);
 }
 
 void TfrmMain::aiSetPasswordExecute() {

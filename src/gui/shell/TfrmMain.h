@@ -69,6 +69,7 @@ private:
     // The action handlers, one per function of the program.
     void aiExitExecute();
     void aiUserAdminExecute();
+    void aiCodeTablesExecute();
     void aiSetPasswordExecute();
     void aiSwitchUserExecute();
     void aiPatientAdminExecute();

@@ -5,6 +5,7 @@
 #include "core/base/TUiUtils.h"
 #include "core/masterdata/TMedicine.h"
 #include "core/persistence/TDataAccess.h"
+#include "core/prescriptions/TPrescriptionMode.h"
 #include "core/services/TAppContext.h"
 #include "core/stock/TStockItemList.h"
 #include "core/stock/TStockPickRules.h"
@@ -45,9 +46,10 @@ QList<TItemTableModel::TColumn> PickColumns() {
         .Columns();
 }
 
-// The modifications of a prescription for another institution: what it took may be taken again.
-bool ReusesDocumentLines(int kind) {
-    return kind == 20 || kind == 21;
+// The modification and the correction of a prescription for another institution replace what it took, so that
+// may be taken again.
+bool ReusesDocumentLines(const TOperationType& operation) {
+    return TPrescriptionMode::ForOperation(operation).CountsOwnQuantity();
 }
 } // namespace
 
@@ -98,7 +100,7 @@ void TfrmStockMovementForOtherInstitute::LoadItems() {
         m_ui->cbMedicineList->setCurrentIndex(0);
     }
     m_pickList = dataAccess.GetQuantityListOfStocksDeliveredFotOtherInstitute(first->BatchId, first->TTTRef, true);
-    if (ReusesDocumentLines(m_operation.Kind))
+    if (ReusesDocumentLines(m_operation))
         TStockPickRules::AddOldQuantities(*m_pickList, *m_documentLines);
     m_pickEditor->SetList(m_pickList.get());
     if (m_pickList->Count() > 0)

@@ -31,9 +31,9 @@ const TableColumns kTables[] = {
     {"Sequence", "SequenceKey TEXT, SubKey TEXT, CurrentValue INTEGER", false},
     {"Patient", "Id TEXT, IdentityTypeRef TEXT, NationalityRef TEXT, Name TEXT, Gender INTEGER, BirthDate TEXT, " AUDIT,
      false},
-    {"IdentityType", "Id TEXT, Name TEXT", false},
-    {"ORSZAG", "KOD TEXT, NEV TEXT", false},
-    {"MEGYEK", "MEGYEKOD TEXT, MEGYENEV TEXT", false},
+    {"IdentityType", "Id TEXT, Name TEXT, IsActive INTEGER", false},
+    {"ORSZAG", "KOD TEXT, NEV TEXT, IsActive INTEGER", false},
+    {"MEGYEK", "MEGYEKOD TEXT, MEGYENEV TEXT, IsActive INTEGER", false},
     {"DoctorSeal", "SealNumber TEXT, Name TEXT, ANTSZNumber TEXT, " AUDIT, false},
     {"TTT",
      "ID INTEGER, SOURCE_ID INTEGER, QAV_TTT TEXT, QAV_KEZD TEXT, QAV_VEGE TEXT, QAV_NEV TEXT, QAV_TK TEXT, "
@@ -57,7 +57,7 @@ const TableColumns kTables[] = {
      "RegistryNumber TEXT, BNORef TEXT, DoctorSealRef TEXT, IsReported INTEGER, CreationDate TEXT, "
      "LastModifier INTEGER, LastModified TEXT",
      true},
-    {"TransactionType", "Id TEXT, Name TEXT", false},
+    {"TransactionType", "Id TEXT, Name TEXT, IsActive INTEGER", false},
     {"PrescriptionReport",
      "Id INTEGER, StartDate TEXT, EndDate TEXT, CreationDate TEXT, MediaCount INTEGER, RecordCount INTEGER, "
      "ReportYear INTEGER, SerialNumber INTEGER, ReportPath TEXT, HeaderFileName TEXT, BodyFileName TEXT, "
@@ -360,11 +360,10 @@ private slots:
     }
 
     void schemaVersionIsLatest() {
-        // A new data folder runs every step, each recorded.
-        QStringList versions;
-        for (int version = 1; version <= TDatabaseSchema::LatestVersion(); ++version)
-            versions << QString::number(version);
+        // A new data folder runs every step, each recorded. Step 4 belongs to another line of development.
+        const QStringList versions{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")};
         QCOMPARE(Column(QStringLiteral("select Version from SchemaVersion order by Version")), versions);
+        QCOMPARE(QString::number(TDatabaseSchema::LatestVersion()), versions.last());
         QSqlDatabase db = m_db->DataAccess().Connection();
         QCOMPARE(TDatabaseSchema::StoredVersion(db), TDatabaseSchema::LatestVersion());
     }
@@ -418,7 +417,9 @@ private slots:
              {"drop index StockItem_OperationRef", "drop table StockItemGroup", "drop trigger StockItemGroup_Insert",
               "drop trigger StockItemGroup_Update", "drop trigger StockItemGroup_Delete",
               "drop index StockItem_ExpirationDate_Level", "drop index Prescription_CreationDate",
-              "drop index StockItem_HandOver", "delete from SchemaVersion where Version > 1"})
+              "drop index StockItem_HandOver", "alter table TransactionType drop column IsActive",
+              "alter table IdentityType drop column IsActive", "alter table ORSZAG drop column IsActive",
+              "alter table MEGYEK drop column IsActive", "delete from SchemaVersion where Version > 1"})
             Exec(da, QString::fromLatin1(statement));
         da.Configure();
         QCOMPARE(Rows(da, kStoredGroups), Rows(da, kLiveGroups));
@@ -430,6 +431,9 @@ private slots:
         TDataAccess::Execute(index);
         QVERIFY(index.next());
         QCOMPARE(index.value(0).toInt(), 1);
+        // The codes that were there stay in use.
+        QCOMPARE(Rows(da, "select Id, IsActive from TransactionType order by Id"), (QStringList{"T0|1", "T5|1"}));
+        QCOMPARE(Rows(da, "select count(*) from ORSZAG where IsActive = 1"), Rows(da, "select count(*) from ORSZAG"));
     }
 };
 

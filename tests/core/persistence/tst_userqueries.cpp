@@ -3,9 +3,11 @@
 #include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
 #include "core/base/TPasswordHash.h"
+#include "core/business/TCodeTable.h"
 #include "core/business/TUserList.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TCodeTableService.h"
 #include "core/services/TLoginService.h"
 
 #include <QSqlQuery>
@@ -188,6 +190,163 @@ private slots:
         QVERIFY(log.Messages(QStringLiteral("TRACE")).first().contains(QStringLiteral("'***'")));
         for (const QString& line : log.Lines())
             QVERIFY2(!line.contains(QStringLiteral("argon2")), qPrintable(line));
+    }
+
+    // Codes are added, disabled and enabled again; the lists the windows read keep a disabled code, marked.
+    void codeTableMaintenance() {
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        const TCodeTable& types = TCodeTableService::Table(QStringLiteral("transactiontype"));
+        TCodeTableService::Add(da, types, QStringLiteral(" T1 "), QStringLiteral(" Korrekció "));
+        TCodeTableService::Add(da, types, QStringLiteral("T2"), QStringLiteral("Utólagos javítás"));
+        TCodeTableService::SetActive(da, types, QStringLiteral("T2"), false);
+        const auto codes = [&da] {
+            QStringList rows;
+            const auto list = da.GetTransactionTypeList();
+            for (int i = 0; i < list->Count(); ++i)
+                rows << QStringLiteral("%1|%2|%3")
+                            .arg(list->GetItem(i)->Id, list->GetItem(i)->Name)
+                            .arg(list->GetItem(i)->IsActive ? 1 : 0);
+            rows.sort();
+            return rows;
+        };
+        QCOMPARE(codes(), (QStringList{"T0|Normál vényforgalom|1", "T1|Korrekció|1", "T2|Utólagos javítás|0",
+                                       "T5|Korábbi időszak utólag jelentett vénye|1"}));
+        TCodeTableService::SetActive(da, types, QStringLiteral("T2"), true);
+        QCOMPARE(codes().at(2), QStringLiteral("T2|Utólagos javítás|1"));
+
+        // The other tables, by their own columns.
+        const TCodeTable& nationalities = TCodeTableService::Table(QStringLiteral("ORSZAG"));
+        TCodeTableService::Add(da, nationalities, QStringLiteral("999"), QStringLiteral("Próbaország"));
+        TCodeTableService::SetActive(da, nationalities, QStringLiteral("999"), false);
+        const auto list = da.GetNationalityList();
+        int found = 0;
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->GetItem(i)->Id == QLatin1String("999")) {
+                ++found;
+                QVERIFY(!list->GetItem(i)->IsActive);
+            }
+        QCOMPARE(found, 1);
+    }
+
+    void codeTableRefusals_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown table") << "Valami"
+                                       << "add"
+                                       << "T1"
+                                       << "X"
+                                       << "Ismeretlen kódtábla: Valami! A kódtáblák: TransactionType, IdentityType, "
+                                          "ORSZAG, MEGYEK.";
+        QTest::newRow("no code") << "TransactionType"
+                                 << "add"
+                                 << "  "
+                                 << "X"
+                                 << "A kód megadása kötelező!";
+        QTest::newRow("code too long") << "TransactionType"
+                                       << "add"
+                                       << "T10"
+                                       << "X"
+                                       << "A kód legfeljebb 2 karakter lehet!";
+        QTest::newRow("nationality code too long") << "ORSZAG"
+                                                   << "add"
+                                                   << "1234"
+                                                   << "X"
+                                                   << "A kód legfeljebb 3 karakter lehet!";
+        QTest::newRow("not letters and digits") << "TransactionType"
+                                                << "add"
+                                                << "T'"
+                                                << "X"
+                                                << "A kód csak betűket és számjegyeket tartalmazhat!";
+        QTest::newRow("accented letter") << "TransactionType"
+                                         << "add"
+                                         << "TÁ"
+                                         << "X"
+                                         << "A kód csak betűket és számjegyeket tartalmazhat!";
+        QTest::newRow("no name") << "TransactionType"
+                                 << "add"
+                                 << "T1"
+                                 << " "
+                                 << "A megnevezés megadása kötelező!";
+        QTest::newRow("name too long") << "TransactionType"
+                                       << "add"
+                                       << "T1" << QString(101, QLatin1Char('x'))
+                                       << "A megnevezés legfeljebb 100 karakter lehet!";
+        QTest::newRow("stored code") << "TransactionType"
+                                     << "add"
+                                     << "T5"
+                                     << "X"
+                                     << "A(z) T5 kód már szerepel a kódtáblában!";
+        QTest::newRow("disabling T0") << "TransactionType"
+                                      << "disable"
+                                      << "T0"
+                                      << ""
+                                      << "A(z) T0 kódot a program maga használja, ezért nem tiltható le!";
+        QTest::newRow("disabling T5") << "TransactionType"
+                                      << "disable"
+                                      << "T5"
+                                      << ""
+                                      << "A(z) T5 kódot a program maga használja, ezért nem tiltható le!";
+        QTest::newRow("disabling TAJ") << "IdentityType"
+                                       << "disable"
+                                       << "01"
+                                       << ""
+                                       << "A(z) 01 kódot a program maga használja, ezért nem tiltható le!";
+        QTest::newRow("disabling Hungarian") << "ORSZAG"
+                                             << "disable"
+                                             << "348"
+                                             << ""
+                                             << "A(z) 348 kódot a program maga használja, ezért nem tiltható le!";
+        QTest::newRow("disabling a missing code") << "TransactionType"
+                                                  << "disable"
+                                                  << "T7"
+                                                  << ""
+                                                  << "A(z) T7 kód nem szerepel a kódtáblában!";
+        QTest::newRow("enabling a missing code") << "MEGYEK"
+                                                 << "enable"
+                                                 << "99"
+                                                 << ""
+                                                 << "A(z) 99 kód nem szerepel a kódtáblában!";
+    }
+
+    void codeTableRefusals() {
+        QFETCH(QString, table);
+        QFETCH(QString, operation);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        const auto rows = [&da] {
+            QSqlQuery query = da.CreateQuery();
+            QStringList all;
+            for (const char* statement : {"select Id, Name, IsActive from TransactionType order by Id",
+                                          "select Id, Name, IsActive from IdentityType order by Id",
+                                          "select KOD, NEV, IsActive from ORSZAG order by KOD",
+                                          "select MEGYEKOD, MEGYENEV, IsActive from MEGYEK order by MEGYEKOD"}) {
+                if (!query.exec(QLatin1String(statement)))
+                    return QStringList{QStringLiteral("<error>")};
+                while (query.next())
+                    all << query.value(0).toString() + query.value(1).toString() + query.value(2).toString();
+            }
+            return all;
+        };
+        const QStringList before = rows();
+        QString shown;
+        try {
+            const TCodeTable& codeTable = TCodeTableService::Table(table);
+            if (operation == QLatin1String("add"))
+                TCodeTableService::Add(da, codeTable, code, name);
+            else
+                TCodeTableService::SetActive(da, codeTable, code, operation == QLatin1String("enable"));
+        } catch (const EKalvoError& e) {
+            shown = e.Message();
+        }
+        QCOMPARE(shown, message);
+        QCOMPARE(rows(), before);
     }
 };
 

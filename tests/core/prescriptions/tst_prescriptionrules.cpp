@@ -1,5 +1,6 @@
 #include "core/prescriptions/TPrescriptionMode.h"
 #include "core/prescriptions/TPrescriptionRules.h"
+#include "core/stock/TOperationTypes.h"
 
 #include <QtTest>
 
@@ -188,6 +189,26 @@ private slots:
         QCOMPARE(mode.CountsOwnQuantity(), ownQuantity);
         QCOMPARE(mode.RelabelOperation(), relabel);
         QCOMPARE(mode.ClearsRelabelledBatch(), kind == 21);
+    }
+
+    // Each prescription operation works in the mode of its kind, except the correction of a reported
+    // prescription for another institution, which shares kind 19 with the redemption but is a correction.
+    void modeOfEachOperation_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("16 redemption") << 16 << 15;
+        QTest::newRow("17 modification") << 17 << 16;
+        QTest::newRow("18 correction") << 18 << 17;
+        QTest::newRow("20 for another institution") << 20 << 19;
+        QTest::newRow("21 its modification") << 21 << 20;
+        QTest::newRow("22 its correction") << 22 << 21;
+        QTest::newRow("25 old correction") << 25 << 24;
+    }
+
+    void modeOfEachOperation() {
+        QFETCH(int, operation);
+        QFETCH(int, kind);
+        QCOMPARE(TPrescriptionMode::ForOperation(TOperationTypes::GetOperationType(operation)).Kind(), kind);
     }
 };
 

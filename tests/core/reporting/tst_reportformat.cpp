@@ -89,6 +89,8 @@ private slots:
     void headerRecord();
     void headerFields_data();
     void headerFields();
+    void headerNumbersMustFit_data();
+    void headerNumbersMustFit();
     void bodyRecords_data();
     void bodyRecords();
     void bodyFields_data();
@@ -143,6 +145,45 @@ void tst_reportformat::headerFields() {
     QCOMPARE(TReportRecordFormat::HeaderRecord(cert, TVersionNumber::FromParts(major, minor, 0, 0), county, partner, 1,
                                                records, MarchStart(), MarchEnd(), serial),
              expected);
+}
+
+void tst_reportformat::headerNumbersMustFit_data() {
+    QTest::addColumn<int>("media");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("serial");
+    QTest::addColumn<QByteArray>("expected");
+    // Fields 5, 6 and 9 at their widest, typed from the layout (2, 6 and 10 digits).
+    QTest::newRow("largest values") << 99 << 999999 << 2147483647
+                                    << QByteArray("1234") + "02.01" + "13" + "0123" + "99" + "999999" +
+                                           "2009030120090331" + "2147483647" + "00";
+    // A value that needs more digits than its field would push the later fields out of place.
+    QTest::newRow("a million records") << 1 << 1000000 << 1 << QByteArray();
+    QTest::newRow("a hundred media") << 100 << 1 << 1 << QByteArray();
+    QTest::newRow("negative record count") << 1 << -1 << 1 << QByteArray();
+    QTest::newRow("negative serial") << 1 << 1 << -5 << QByteArray();
+}
+
+void tst_reportformat::headerNumbersMustFit() {
+    QFETCH(int, media);
+    QFETCH(int, records);
+    QFETCH(int, serial);
+    QFETCH(QByteArray, expected);
+    const auto header = [&] {
+        return TReportRecordFormat::HeaderRecord(QStringLiteral("1234"), TVersionNumber::FromParts(2, 1, 0, 0),
+                                                 QStringLiteral("13"), QStringLiteral("123"), media, records,
+                                                 MarchStart(), MarchEnd(), serial);
+    };
+    if (!expected.isEmpty()) {
+        QCOMPARE(header(), expected);
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(EKalvoError, header());
+    try {
+        header();
+    } catch (const EKalvoError& e) {
+        QVERIFY2(e.Message().startsWith(QStringLiteral("A jelentés fejrekordja nem készíthető el")),
+                 qPrintable(e.Message()));
+    }
 }
 
 void tst_reportformat::bodyRecords_data() {

@@ -217,6 +217,68 @@ private slots:
         QCOMPARE(FileBytes(service->Report().BodyFileName).mid(160, 2), typeInRecord);
     }
 
+    // A prescription whose patient or doctor seal row is missing gets no record with empty fields and is not
+    // silently dropped either: the run names it, leaves it open, and a later run reports it once the row is back.
+    void prescriptionWithoutPatientOrSeal_data() {
+        QTest::addColumn<bool>("patientMissing");
+        QTest::addColumn<bool>("sealMissing");
+        QTest::addColumn<QString>("line");
+        const QString start = QStringLiteral("A(z) ABCDEFGHIJKLMNOPQRST azonosítójú vény nem jelenthető: ");
+        QTest::newRow("patient") << true << false
+                                 << start + QStringLiteral("nem található a(z) AB1234567 azonosítójú páciens!");
+        QTest::newRow("seal") << false << true
+                              << start + QStringLiteral("nem található a(z) 123456 pecsétszámú orvos!");
+        QTest::newRow("both") << true << true
+                              << start + QStringLiteral("nem található a(z) AB1234567 azonosítójú páciens, nem "
+                                                        "található a(z) 123456 pecsétszámú orvos!");
+    }
+
+    void prescriptionWithoutPatientOrSeal() {
+        QFETCH(bool, patientMissing);
+        QFETCH(bool, sealMissing);
+        QFETCH(QString, line);
+        const int32_t typical = m_data->AddTypicalPrescription();
+        const int32_t late = m_data->AddLatePrescription();
+        QSqlQuery query = m_db->DataAccess().CreateQuery();
+        if (patientMissing)
+            QVERIFY(query.exec(QStringLiteral("update Patient set Id = 'GONE' where Id = 'AB1234567'")));
+        if (sealMissing)
+            QVERIFY(
+                query.exec(QStringLiteral("update DoctorSeal set SealNumber = 'GONE' where SealNumber = '123456'")));
+
+        auto service = Service();
+        service->CreateReport();
+        QCOMPARE(service->ResultText, service->Report().ReportPath + QLatin1Char('\n') + line);
+        QVERIFY(!service->HasErrors);
+        QCOMPARE(service->NotReportable.size(), 1);
+        QCOMPARE(service->NotReportable.first().PrescriptionRef, late);
+        // The other prescription's record and the header are those of a report of it alone.
+        QCOMPARE(FileBytes(service->Report().BodyFileName), Expected(QStringLiteral("body1.rec")) + "\r\n\x1a");
+        QCOMPARE(FileBytes(service->Report().HeaderFileName), Header(1, 1) + "\r\n\x1a");
+        QVERIFY(m_data->IsReported(typical));
+        QVERIFY(!m_data->IsReported(late));
+
+        if (patientMissing)
+            QVERIFY(query.exec(QStringLiteral("update Patient set Id = 'AB1234567' where Id = 'GONE'")));
+        if (sealMissing)
+            QVERIFY(
+                query.exec(QStringLiteral("update DoctorSeal set SealNumber = '123456' where SealNumber = 'GONE'")));
+        Tick();
+        auto again = Service();
+        again->CreateReport();
+        QCOMPARE(again->ResultText, again->Report().ReportPath);
+        QVERIFY(again->NotReportable.isEmpty());
+        QCOMPARE(FileBytes(again->Report().BodyFileName), Expected(QStringLiteral("FRG03401.txt")));
+        QVERIFY(m_data->IsReported(late));
+    }
+
+    // A header must hold the number of records in its six digits; a body it cannot count is not written.
+    void recordCountMustFitTheHeader() {
+        auto service = Service();
+        QCOMPARE(service->CreateReportHeader(1, 999999, 1).mid(17, 6), QByteArray("999999"));
+        QVERIFY_THROWS_EXCEPTION(EKalvoError, service->CreateReportHeader(1, 1000000, 1));
+    }
+
     void reportedPrescriptionsAreNotReTyped() {
         const int32_t february = m_data->AddPrescription(QStringLiteral("FEB"), TDateTime::FromYmd(2009, 2, 20));
         auto first = Service(2009, 2);

@@ -3,11 +3,15 @@
 #include "../stock/TStockDialogTestHelpers.h"
 #include "TModalDriver.h"
 #include "TRecordingPrompter.h"
+#include "TReportTestData.h"
 #include "TTestDatabase.h"
+#include "core/business/TCodeTable.h"
 #include "core/masterdata/TDoctorSeal.h"
 #include "core/masterdata/TPatient.h"
 #include "core/prescriptions/TPrescription.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TCodeTableService.h"
+#include "core/services/TPerscriptionReportService.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItemList.h"
 #include "core/stock/TStockOfOtherInstituteViewItemList.h"
@@ -17,9 +21,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 
 using namespace StockFixture;
 using namespace StockDialogTest;
@@ -154,6 +160,17 @@ private:
         Choose(form.cbBNO, QStringLiteral("J0200 - Torokgyulladás"));
     }
 
+    // The entries the user can choose from the drop-down list or with the keys.
+    static QStringList Choosable(QComboBox* combo) {
+        auto* view = qobject_cast<QListView*>(combo->view());
+        auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            if (view != nullptr && model != nullptr && !view->isRowHidden(i) && model->item(i)->isEnabled())
+                items << combo->itemText(i);
+        return items;
+    }
+
     static QStringList Items(const QComboBox* combo) {
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
@@ -193,15 +210,17 @@ private:
     }
 
     // A stored, unreported redemption of 2 + 1 of medicine A; returns its Id.
+    // Another diagnosis and medicine can be given (medicine 0: medicine A).
     int32_t StoreRedemption(TDataAccess& da, const QString& transactionType = QStringLiteral("T0"),
-                            bool reported = false) {
+                            bool reported = false, const QString& bno = QStringLiteral("J0200"), int32_t medicine = 0) {
         TPrescription prescription(TPrescription::UndefinedId(), QLatin1String(IdWithSeal), QString(), QString(),
                                    QStringLiteral("123456788"), QString(), Now(), Day(2024, 5, 2), Day(2024, 5, 3),
-                                   Day(2024, 5, 4), QStringLiteral("0012345678"), QString(), QStringLiteral("J0200"),
+                                   Day(2024, 5, 4), QStringLiteral("0012345678"), QString(), bno,
                                    QStringLiteral("12345"), transactionType, reported);
         for (const auto& [expiry, quantity] : {std::pair{Day(2024, 12, 31), 2.0}, std::pair{Day(2025, 1, 31), 1.0}}) {
             TStockItem* line = prescription.StockItems.AddNew();
-            *line = Line(TOperationTypes::Prescription, m_a, expiry, quantity, Day(2024, 5, 3));
+            *line =
+                Line(TOperationTypes::Prescription, medicine != 0 ? medicine : m_a, expiry, quantity, Day(2024, 5, 3));
         }
         da.PutPrescription(prescription);
         return prescription.Id;
@@ -715,6 +734,122 @@ private slots:
         QVERIFY(!TfrmPrescriptionData::AddPrescriptionForOtherInstitute(nullptr, 999));
     }
 
+    // A reported prescription made out for another institution is corrected: the insurer's correction code is
+    // chosen, the reported line stays relabelled as cancelled (out of its hand-over batch) beside the corrected
+    // one, and the prescription goes into the next report with the corrected quantity.
+    void correctionForAnotherInstitution() {
+        TTestDatabase db(true);
+        TDataAccess& da = db.DataAccess();
+        FillData(da);
+        // Handed over from the opening stock line of that day (the first line written).
+        TStockItem handOver = Line(TOperationTypes::IssueToOtherInstitute, m_a, Day(2025, 1, 31), 4);
+        handOver.BatchId = 55;
+        handOver.StockItemRef = 1;
+        da.PutStockItem(handOver);
+        const int32_t handOverId = da.GetLastAutoIncValue(QStringLiteral("StockItem"));
+        TRecordingPrompter prompter;
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(*static_cast<QDialog*>(modal), false);
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            TypeAndLeave(form.edPrescriptionId, QLatin1String(IdWithSeal));
+            TypeAndLeave(form.edJurnalNumber, QStringLiteral("12345678"));
+            TypeAndLeave(form.edId, QStringLiteral("123456788"));
+            PickMedicine(form, QString(), {"3"});
+            Choose(form.cbBNO, QStringLiteral("J0190 - Influenza"));
+            QTest::mouseClick(form.bbOK, Qt::LeftButton);
+        });
+        QVERIFY(TfrmPrescriptionData::AddPrescriptionForOtherInstitute(nullptr, handOverId));
+        QVERIFY(TModalDriver::AllDone());
+        const int32_t id = LastPrescriptionId(da);
+        Exec(da, QStringLiteral("update Prescription set IsReported = 1 where Id = %1").arg(id));
+
+        prompter.Clear();
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(*static_cast<QDialog*>(modal), false);
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QCOMPARE(modal->windowTitle(), QStringLiteral("Vénykorrekció más intézmény számára"));
+            QVERIFY(modal->findChild<QLabel*>(QStringLiteral("imgPrescriptionForOtherInstitute"))->isVisible());
+            QVERIFY(form.edPrescriptionId->isReadOnly() || !form.edPrescriptionId->isEnabled());
+            QCOMPARE(Items(form.cbTransactionType), QStringList{QStringLiteral("Korrekció")});
+            QVERIFY(form.cbTransactionType->isEnabled());
+            QCOMPARE(form.cbTransactionType->currentIndex(), -1);
+            QCOMPARE(form.cbBNO->currentText(), QStringLiteral("J0190 - Influenza"));
+            Choose(form.cbTransactionType, QStringLiteral("Korrekció"));
+            // The picker offers what is still out (1) and what the prescription took (3).
+            TModalDriver::WhenModal([](QWidget* picker) {
+                auto* view = picker->findChild<QTableView*>(QStringLiteral("lvMain"));
+                QCOMPARE(ColumnTexts(view, 6), QStringList{"4"});
+                TypeQuantity(view, 0, QStringLiteral("2"));
+                QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
+            });
+            QTest::mouseClick(form.bbSelectMedicine, Qt::LeftButton);
+            QCOMPARE(form.edQuantity->text(), QStringLiteral("2"));
+            Choose(form.cbBNO, QStringLiteral("J0190 - Influenza"));
+            SaveScreenshot(modal, QStringLiteral("TfrmPrescriptionData_otherInstitutionCorrection"));
+            QTest::mouseClick(form.bbOK, Qt::LeftButton);
+        });
+        QVERIFY(TfrmPrescriptionData::CorrectPrescription(nullptr, id));
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(prompter.Last().Text, QStringLiteral("Az adatok sikeresen mentésre kerültek!"));
+        QCOMPARE(Count(da, QStringLiteral("Prescription")), 1);
+        QCOMPARE(StoredLines(da, id), (QStringList{"23:2025-01-31=3", "22:2025-01-31=2"}));
+        QCOMPARE(Scalar(da, QStringLiteral("select BatchId from StockItem where PrescriptionRef = %1 and "
+                                           "OperationRef = 23")
+                                .arg(id))
+                     .toInt(),
+                 0);
+        const std::unique_ptr<TPrescription> stored = da.GetPrescription(id);
+        QVERIFY(!stored->IsReported);
+        QCOMPARE(stored->TransactionTypeRef, QStringLiteral("T1"));
+        QCOMPARE(stored->StockItems.GetItem(0)->BatchId, 55);
+        const auto outstanding = da.GetStockListOfOtherInstituteItemsFiltered(m_a, QString(), QString(), false);
+        QCOMPARE(outstanding->Count(), 1);
+        QCOMPARE(outstanding->GetItem(0)->AvailableQuantity, 2.0);
+
+        // The next report takes it again, with the corrected quantity only.
+        TPerscriptionReportService report(da, TReportTestData::Settings(), db.RootPath(), 2024, 5);
+        const TReportRecordList body = report.CreateReportBody();
+        QCOMPARE(body.size(), 1);
+        QCOMPARE(body.first().PrescriptionRef, id);
+        QCOMPARE(body.first().Text.mid(180, 14), QByteArray("0000002.000000"));
+    }
+
+    // A disabled code stays on the prescription that stores it but is not offered for a new choice.
+    void disabledTransactionTypeIsShownButNotOffered() {
+        TTestDatabase db(true);
+        TDataAccess& da = db.DataAccess();
+        FillData(da);
+        const TCodeTable& types = TCodeTableService::Table(QStringLiteral("TransactionType"));
+        TCodeTableService::Add(da, types, QStringLiteral("T2"), QStringLiteral("Javítás"));
+        // A corrected prescription of type T1, reported since; then T1 is withdrawn.
+        const int32_t id = StoreRedemption(da, QStringLiteral("T1"), true);
+        Exec(da, QStringLiteral("update StockItem set OperationRef = 18 where PrescriptionRef = %1").arg(id));
+        TCodeTableService::SetActive(da, types, QStringLiteral("T1"), false);
+        TRecordingPrompter prompter;
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(*static_cast<QDialog*>(modal), false);
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QCOMPARE(form.cbTransactionType->currentText(), QStringLiteral("Korrekció"));
+            QCOMPARE(Choosable(form.cbTransactionType), QStringList{QStringLiteral("Javítás")});
+            // The keys skip it too.
+            form.cbTransactionType->setFocus();
+            QTest::keyClick(form.cbTransactionType, Qt::Key_Up);
+            QCOMPARE(form.cbTransactionType->currentText(), QStringLiteral("Javítás"));
+            QTest::keyClick(form.cbTransactionType, Qt::Key_Down);
+            QCOMPARE(form.cbTransactionType->currentText(), QStringLiteral("Javítás"));
+            QTest::mouseClick(form.bbCancel, Qt::LeftButton);
+        });
+        QVERIFY(!TfrmPrescriptionData::CorrectPrescription(nullptr, id));
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(*static_cast<QDialog*>(modal), false);
+            QVERIFY(QTest::qWaitForWindowExposed(modal));
+            QCOMPARE(form.cbTransactionType->currentText(), QStringLiteral("Korrekció"));
+            QTest::mouseClick(form.bbCancel, Qt::LeftButton);
+        });
+        QVERIFY(!TfrmPrescriptionData::ViewPrescription(nullptr, id));
+        QVERIFY(TModalDriver::AllDone());
+    }
+
     void cancelling_data() {
         QTest::addColumn<bool>("reported");
         QTest::addColumn<int>("answer");
@@ -798,6 +933,58 @@ private slots:
         QVERIFY(TModalDriver::AllDone());
         QVERIFY(!TfrmPrescriptionData::ViewPrescription(nullptr, 999));
         QVERIFY(!TfrmPrescriptionData::CorrectPrescription(nullptr, 999));
+    }
+
+    // The stored diagnosis is shown whichever list it is found in: the medicine's indications, the current codes
+    // (a medicine without indications, or a code it is not indicated for), or only its own outdated row.
+    void storedDiagnosisIsShown_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("medicineB");
+        QTest::addColumn<QString>("bno");
+        QTest::addColumn<QString>("shown");
+        for (const char* entry : {"correction", "view"}) {
+            const QString e = QLatin1String(entry);
+            QTest::addRow("%s, indicated", entry) << e << false << "J0190"
+                                                  << "J0190 - Influenza";
+            QTest::addRow("%s, not indicated", entry) << e << false << "K2900"
+                                                      << "K2900 - Gyomorhurut";
+            QTest::addRow("%s, no indications", entry) << e << true << "J0190"
+                                                       << "J0190 - Influenza";
+            QTest::addRow("%s, outdated code", entry) << e << true << "J0100"
+                                                      << "J0100 - Régi kód";
+            QTest::addRow("%s, unknown code", entry) << e << false << "Z9999"
+                                                     << "Z9999 - ";
+        }
+    }
+
+    void storedDiagnosisIsShown() {
+        QFETCH(QString, entry);
+        QFETCH(bool, medicineB);
+        QFETCH(QString, bno);
+        QFETCH(QString, shown);
+        TTestDatabase db(true);
+        TDataAccess& da = db.DataAccess();
+        FillData(da);
+        const bool view = entry == QLatin1String("view");
+        const int32_t id = StoreRedemption(da, QStringLiteral("T0"), !view, bno, medicineB ? m_b : 0);
+        TRecordingPrompter prompter;
+        QString text;
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(*static_cast<QDialog*>(modal), false);
+            QVERIFY(QTest::qWaitForWindowExposed(modal));
+            text = form.cbBNO->currentText();
+            SaveScreenshot(modal,
+                           QStringLiteral("TfrmPrescriptionData_bno_%1").arg(QLatin1String(QTest::currentDataTag())));
+            QTest::mouseClick(form.bbCancel, Qt::LeftButton);
+        });
+        if (view)
+            QVERIFY(!TfrmPrescriptionData::ViewPrescription(nullptr, id));
+        else
+            QVERIFY(!TfrmPrescriptionData::CorrectPrescription(nullptr, id));
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(text, shown);
+        // Cancelling the correction stores nothing.
+        QCOMPARE(da.GetPrescription(id)->BNORef, bno);
     }
 
 private:

@@ -164,6 +164,12 @@ void tst_TfrmMain::Menus_inOrder() {
                           "aiStockOutgoingForOtherOrvan", "-", "aiStockWithdraw", "-", "aiStockItemAdmin"}));
     QCOMPARE(window.Action(QStringLiteral("aiPrescriptionReport"))->statusTip(),
              QStringLiteral("Havi jelentés készítése"));
+    QStringList admin;
+    for (QAction* action : window.menuBar()->actions().at(3)->menu()->actions())
+        admin << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(admin,
+             (QStringList{"Alapadatok", "Jelszó beállítás", "-", "Felhasználók listája", "Kódtáblák",
+                          "Karbantartási feladatok", "Alkalmazás-frissítés ellenőrzése", "-", "Felhasználó váltás"}));
 }
 
 // Rights enable exactly their actions; the unguarded ones stay enabled for everybody.
@@ -176,12 +182,14 @@ void tst_TfrmMain::SetRights_data() {
                                                    "aiExit",          "aiCheckForUpdates"}
                                << QStringList{"aiUserAdmin",       "aiMaintenance",        "aiStockItemAdmin",
                                               "aiPrescriptionNew", "aiPrescriptionReport", "aiPatientAdmin",
-                                              "aiDoctorSealAdmin", "aiSettings",           "aiMedicineImport"};
+                                              "aiDoctorSealAdmin", "aiSettings",           "aiMedicineImport",
+                                              "aiCodeTables"};
     // The institution settings and the catalogue import change what every user relies on.
     QTest::newRow("patients and prescriptions")
         << int(RightPatientAdmin | RightPrescriptionHandling) << QStringList{"aiPatientAdmin", "aiPrescriptionNew"}
         << QStringList{"aiSettings", "aiMedicineImport"};
-    QTest::newRow("user admin") << int(RightUserAdmin) << QStringList{"aiUserAdmin", "aiMaintenance", "aiSettings"}
+    QTest::newRow("user admin") << int(RightUserAdmin)
+                                << QStringList{"aiUserAdmin", "aiMaintenance", "aiSettings", "aiCodeTables"}
                                 << QStringList{"aiPatientAdmin", "aiMedicineImport"};
     QTest::newRow("master data") << int(RightMasterData) << QStringList{"aiMedicineImport"}
                                  << QStringList{"aiSettings"};
@@ -392,6 +400,7 @@ void tst_TfrmMain::Actions_openTheirWindows_data() {
         {"aiPrescriptionReport", "TfrmPerscriptionReport"},
         {"aiPatientAdmin", "TfrmPatientList"},
         {"aiDoctorSealAdmin", "TfrmDoctorSealList"},
+        {"aiCodeTables", "TfrmCodeTables"},
     };
     for (const auto& [action, dialog] : rows)
         QTest::newRow(action) << QString::fromLatin1(action) << QString::fromLatin1(dialog);
