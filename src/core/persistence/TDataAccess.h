@@ -315,6 +315,8 @@ public:
     std::unique_ptr<class TDoctorSealList> GetDoctorSealListFiltered(const QString& nameFilter,
                                                                      const QString& sealNumberFilter);
     bool IsSealNumberExists(const QString& sealNumber);
+    // True only for a seal that is not deleted: a new seal must not take such a one's number.
+    bool IsLiveSealNumberExists(const QString& sealNumber);
     void PutDoctorSeal(const TDoctorSeal& seal);
     void SetDoctorSeal(const TDoctorSeal& seal);
     void DeleteDoctorSeal(const TDoctorSeal& seal);

@@ -131,6 +131,14 @@ bool TDataAccess::IsSealNumberExists(const QString& sealNumber) {
                                     .Bind(QStringLiteral(":SealNumber"), sealNumber)));
 }
 
+bool TDataAccess::IsLiveSealNumberExists(const QString& sealNumber) {
+    TTraceScope trace(TraceClass, "IsLiveSealNumberExists", {sealNumber});
+    return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from DoctorSeal\n"
+                                                             "where SealNumber = :SealNumber\n"
+                                                             "  and IsDeleted = False"))
+                                    .Bind(QStringLiteral(":SealNumber"), sealNumber)));
+}
+
 void TDataAccess::PutDoctorSeal(const TDoctorSeal& seal) {
     Write(
         "PutDoctorSeal", {&seal},

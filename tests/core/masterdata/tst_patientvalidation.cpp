@@ -158,6 +158,14 @@ private slots:
                                    << "   " << QStringList{noNumber};
         QTest::newRow("letters in the number") << "Dr. Nagy"
                                                << "12A4567" << QStringList{badNumber};
+        QTest::newRow("exponent") << "Dr. Nagy"
+                                  << "1e5" << QStringList{badNumber};
+        QTest::newRow("sign") << "Dr. Nagy"
+                              << "+12345" << QStringList{badNumber};
+        QTest::newRow("decimal point") << "Dr. Nagy"
+                                       << "123.45" << QStringList{badNumber};
+        QTest::newRow("blank inside") << "Dr. Nagy"
+                                      << "123 45" << QStringList{badNumber};
         QTest::newRow("both empty, name first") << ""
                                                 << "" << QStringList{noName, noNumber};
         QTest::newRow("no name, bad number") << ""
