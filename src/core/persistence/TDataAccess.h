@@ -306,6 +306,8 @@ public:
     // too); an empty filter matches everything. Rows in the store's order.
     std::unique_ptr<class TPatientList> GetPatientListFiltered(const QString& nameFilter, const QString& idFilter);
     bool IsPatientIdExists(const QString& id);
+    // True only for a patient that is not deleted: a new patient must not take such a one's number.
+    bool IsLivePatientIdExists(const QString& id);
     void PutPatient(const TPatient& patient);
     void SetPatient(const TPatient& patient);
     void DeletePatient(const TPatient& patient);

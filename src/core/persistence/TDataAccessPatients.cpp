@@ -44,6 +44,14 @@ bool TDataAccess::IsPatientIdExists(const QString& id) {
                                     .Bind(QStringLiteral(":Id"), id)));
 }
 
+bool TDataAccess::IsLivePatientIdExists(const QString& id) {
+    TTraceScope trace(TraceClass, "IsLivePatientIdExists", {id});
+    return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from Patient\n"
+                                                             "where Id = :Id\n"
+                                                             "  and IsDeleted = False"))
+                                    .Bind(QStringLiteral(":Id"), id)));
+}
+
 void TDataAccess::PutPatient(const TPatient& patient) {
     Write("PutPatient", {&patient},
           TSqlStatement(QStringLiteral("insert into Patient\n"
