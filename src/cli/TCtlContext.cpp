@@ -47,16 +47,20 @@ TCtlContext::~TCtlContext() {
     TAppContext::Reset();
 }
 
+void TCtlContext::CheckIniFile() const {
+    if (!m_iniNamed)
+        return;
+    const QFileInfo info(m_iniFile);
+    QFile file(m_iniFile);
+    if (!info.exists())
+        throw EKalvoError(QStringLiteral("A beállítófájl nem létezik: %1").arg(m_iniFile));
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        throw EKalvoError(QStringLiteral("A beállítófájl nem olvasható: %1").arg(m_iniFile));
+}
+
 TSettings& TCtlContext::Settings() {
     if (!TAppContext::HasSettings()) {
-        if (m_iniNamed) {
-            const QFileInfo info(m_iniFile);
-            QFile file(m_iniFile);
-            if (!info.exists())
-                throw EKalvoError(QStringLiteral("A beállítófájl nem létezik: %1").arg(m_iniFile));
-            if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-                throw EKalvoError(QStringLiteral("A beállítófájl nem olvasható: %1").arg(m_iniFile));
-        }
+        CheckIniFile();
         TAppContext::SetSettings(std::make_unique<TSettings>(m_iniFile, QFileInfo(m_iniFile).absolutePath()));
     }
     return TAppContext::Settings();

@@ -224,6 +224,37 @@ private slots:
         QVERIFY2(r.err.startsWith(QLatin1String("Hiba: ")), qPrintable(r.err));
     }
 
+    // A settings file named with --ini that does not exist is refused by every command before it does anything,
+    // also by those that would not read it (init with --data): one Hungarian line, exit code 1, nothing made.
+    void missingIniIsRefusedByEveryCommand_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("init --data") << QStringList{"init", "--data", "uj-adat"};
+        QTest::newRow("init") << QStringList{"init"};
+        QTest::newRow("settings") << QStringList{"settings"};
+        QTest::newRow("passwd") << QStringList{"passwd"};
+        QTest::newRow("reindex") << QStringList{"reindex"};
+        QTest::newRow("check-duplicates") << QStringList{"check-duplicates"};
+        QTest::newRow("import-tessel") << QStringList{"import-tessel", "nincs.mdb"};
+        QTest::newRow("import-bno") << QStringList{"import-bno", "nincs.csv"};
+        QTest::newRow("stock") << QStringList{"stock"};
+        QTest::newRow("stock-report") << QStringList{"stock-report", "--output", "keszlet.xlsx"};
+        QTest::newRow("report create") << QStringList{"report", "create", "--month", "2026-11", "--output", "ki"};
+    }
+    void missingIniIsRefusedByEveryCommand() {
+        QFETCH(QStringList, command);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString ini = work.filePath(QStringLiteral("nincs-ilyen.ini"));
+        const Result r =
+            RunKalvoctl(QStringLiteral(KALVOCTL_PATH), QStringList{"--ini", ini, "--user", "Admin"} + command,
+                        {{QStringLiteral("KALVO_PASSWORD"), QStringLiteral("Első1")}}, work.path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("Hiba: A beállítófájl nem létezik: %1\n").arg(ini));
+        QCOMPARE(r.out, QString());
+        // Not the data folder, not an output file, nothing.
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
     void usageErrorsAndHelp_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
