@@ -83,6 +83,8 @@ TUser& TCtlContext::Login(int32_t requiredRight, bool allowExpired) {
     const QString password = ReadSecret("KALVO_PASSWORD", QStringLiteral("%1 jelszava: ").arg(m_userName));
     TLoginService login(dataAccess, TAppContext::Clock());
     const std::unique_ptr<TUser> user = login.Authenticate(m_userName, password);
+    if (!allowExpired && user->MustChangePassword)
+        throw EAuthenticationError(TLoginService::MustChangeText);
     if (!allowExpired && login.IsPasswordExpired(*user))
         throw EAuthenticationError(TLoginService::ExpiredText);
     if (requiredRight != 0 && !user->HasRight(requiredRight))

@@ -35,7 +35,8 @@ public:
     TSettings& Settings();
     // Opens the data folder and logs in the --user: password from KALVO_PASSWORD or asked on the terminal.
     // Refuses (EAuthenticationError / EKalvoError, Hungarian) a missing --user, a wrong password, a deleted or
-    // suspended user, an expired password unless allowExpired, and a user without the required right (0: none).
+    // suspended user, an attempt while the name must wait after failed ones, an expired password or one an
+    // administrator gave unless allowExpired, and a user without the required right (0: none).
     TUser& Login(int32_t requiredRight, bool allowExpired = false);
     // The data access of the logged-in session.
     TDataAccess& DataAccess();

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 class TClock;
+struct TLoginFailure;
 class TSettings;
 class TUser;
 class TUserList;
@@ -102,6 +103,15 @@ public:
     // The user of that Id (deleted or not); null when none.
     std::unique_ptr<TUser> GetUser(int32_t id);
     void SetUserPassword(int32_t userId, const QString& passwordHash, TDateTime passwordExpired);
+    // Whether the user must set an own password at the next login.
+    void SetUserMustChangePassword(int32_t userId, bool mustChangePassword);
+    // The failed logins under a login name (as typed, known user or not) since its last successful one; none
+    // (count 0) when there is no row.
+    TLoginFailure GetLoginFailure(const QString& loginName);
+    // Stores the failures of the login name, inserting its row when it has none.
+    void SetLoginFailure(const QString& loginName, const TLoginFailure& failure);
+    // Forgets the failures of the login name (after a successful login).
+    void DeleteLoginFailure(const QString& loginName);
     void SetUser(const TUser& user);
     void SetUserLastLogin(const TUser& user);
     void PutUser(const TUser& user);

@@ -278,6 +278,17 @@ void IndexStockViews(QSqlDatabase& db) {
                                  .arg(TOperationTypes::GetIdList(TOperationTypes::OtherInstituteOperations)));
 }
 
+// Logins: the failed attempts per login name are kept so that waiting between them survives a restart of the
+// program, and names unknown to the program are kept alike (the waiting must not tell which names exist). A user
+// that an administrator created must set an own password at the first login.
+void AddLoginGuards(QSqlDatabase& db) {
+    TSqliteSupport::Exec(db, QStringLiteral(R"(create table LoginFailure (
+  LoginName TEXT NOT NULL PRIMARY KEY,
+  FailedCount INTEGER,
+  LastFailed TEXT))"));
+    TSqliteSupport::Exec(db, QStringLiteral("alter table Users add column MustChangePassword INTEGER DEFAULT 0"));
+}
+
 struct Migration {
     int version;
     void (*apply)(QSqlDatabase&);
@@ -288,6 +299,7 @@ const Migration kMigrations[] = {
     {1, &CreateInitialSchema},
     {2, &IndexStockOperation},
     {3, &IndexStockViews},
+    {4, &AddLoginGuards},
 };
 } // namespace
 
