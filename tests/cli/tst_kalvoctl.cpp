@@ -300,9 +300,10 @@ private slots:
                         {QStringLiteral("--ini"), folder.IniFileName(), QStringLiteral("--user"),
                          QStringLiteral("Admin"), QStringLiteral("passwd")},
                         {{QStringLiteral("KALVO_PASSWORD"), QString::fromUtf8(TKalvoctlDataFolder::AdminPassword)},
-                         {QStringLiteral("KALVO_NEW_PASSWORD"), QStringLiteral("Sajat-9")}});
+                         {QStringLiteral("KALVO_NEW_PASSWORD"), QStringLiteral("Sajat-Jelszo-9")}});
         QCOMPARE(passwd.exitCode, 0);
-        const Result after = folder.Run({QStringLiteral("stock")}, QStringLiteral("Admin"), QStringLiteral("Sajat-9"));
+        const Result after =
+            folder.Run({QStringLiteral("stock")}, QStringLiteral("Admin"), QStringLiteral("Sajat-Jelszo-9"));
         QCOMPARE(after.exitCode, 0);
     }
 

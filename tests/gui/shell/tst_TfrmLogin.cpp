@@ -206,8 +206,8 @@ private slots:
                 QVERIFY(dialog->isVisible());
                 edNew1->clear();
                 edNew2->clear();
-                QTest::keyClicks(edNew1, QStringLiteral("sajat9"));
-                QTest::keyClicks(edNew2, QStringLiteral("sajat9"));
+                QTest::keyClicks(edNew1, QStringLiteral("Sajat-Jelszo-9"));
+                QTest::keyClicks(edNew2, QStringLiteral("Sajat-Jelszo-9"));
                 QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
             },
             "TfrmSetPassword");
@@ -219,7 +219,7 @@ private slots:
                  QStringLiteral("Kérem, változtassa meg a rendszergazdától kapott jelszót!"));
         const std::unique_ptr<TUser> stored = db.DataAccess().GetUserByLoginName(QStringLiteral("uj"));
         QCOMPARE(stored->MustChangePassword, !change);
-        QCOMPARE(TPasswordHash::Verify(stored->PasswordHash, QStringLiteral("sajat9")), change);
+        QCOMPARE(TPasswordHash::Verify(stored->PasswordHash, QStringLiteral("Sajat-Jelszo-9")), change);
         if (change) {
             QCOMPARE(prompter.Count(), 2);
             QCOMPARE(prompter.Last().ShortDescription, QStringLiteral("Ellenőrzési hiba!"));
