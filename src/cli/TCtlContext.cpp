@@ -48,16 +48,20 @@ TCtlContext::~TCtlContext() {
     TAppContext::Reset();
 }
 
+void TCtlContext::CheckIniFile() const {
+    if (!m_iniNamed)
+        return;
+    const QFileInfo info(m_iniFile);
+    QFile file(m_iniFile);
+    if (!info.exists())
+        throw EKalvoError(QStringLiteral("A beállítófájl nem létezik: %1").arg(m_iniFile));
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        throw EKalvoError(QStringLiteral("A beállítófájl nem olvasható: %1").arg(m_iniFile));
+}
+
 TSettings& TCtlContext::Settings() {
     if (!TAppContext::HasSettings()) {
-        if (m_iniNamed) {
-            const QFileInfo info(m_iniFile);
-            QFile file(m_iniFile);
-            if (!info.exists())
-                throw EKalvoError(QStringLiteral("A beállítófájl nem létezik: %1").arg(m_iniFile));
-            if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-                throw EKalvoError(QStringLiteral("A beállítófájl nem olvasható: %1").arg(m_iniFile));
-        }
+        CheckIniFile();
         TAppContext::SetSettings(std::make_unique<TSettings>(m_iniFile, QFileInfo(m_iniFile).absolutePath()));
     }
     return TAppContext::Settings();
@@ -84,6 +88,8 @@ TUser& TCtlContext::Login(const QString& command, bool allowExpired) {
     const QString password = ReadSecret("KALVO_PASSWORD", QStringLiteral("%1 jelszava: ").arg(m_userName));
     TLoginService login(dataAccess, TAppContext::Clock());
     const std::unique_ptr<TUser> user = login.Authenticate(m_userName, password);
+    if (!allowExpired && user->MustChangePassword)
+        throw EAuthenticationError(TLoginService::MustChangeText);
     if (!allowExpired && login.IsPasswordExpired(*user))
         throw EAuthenticationError(TLoginService::ExpiredText);
     if (!user->HasRight(*requiredRight))

@@ -27,13 +27,17 @@ public:
     QTextStream& Err() { return m_err; }
     const QString& IniFile() const { return m_iniFile; }
 
-    // The settings of the ini file. A file named with --ini that does not exist or cannot be read raises
-    // EKalvoError; the default file beside the program may be missing (defaults apply).
+    // Raises EKalvoError when the file named with --ini does not exist or cannot be read; the default file
+    // beside the program may be missing (defaults apply). Every subcommand runs it first, also those that
+    // would not read the settings, so a mistyped name never passes unnoticed.
+    void CheckIniFile() const;
+    // The settings of the ini file, checked as above.
     TSettings& Settings();
     // Opens the data folder and logs in the --user: password from KALVO_PASSWORD or asked on the terminal.
     // Refuses (EAuthenticationError / EKalvoError, Hungarian) a missing --user, a wrong password, a deleted or
-    // suspended user, an expired password unless allowExpired, and a user without the right that the rights table
-    // (TActionRights) gives the subcommand, named by its words ("reindex", "report create").
+    // suspended user, an attempt while the name must wait after failed ones, an expired password or one an
+    // administrator gave unless allowExpired, and a user without the right that the rights table (TActionRights)
+    // gives the subcommand, named by its words ("reindex", "report create").
     TUser& Login(const QString& command, bool allowExpired = false);
     // The data access of the logged-in session.
     TDataAccess& DataAccess();

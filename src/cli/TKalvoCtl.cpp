@@ -57,6 +57,7 @@ int TKalvoCtl::Run(const QStringList& arguments) {
     // Whatever goes wrong ends in one line on standard error and a non-zero exit code.
     try {
         TCtlContext context(m_out, m_err, iniFile, iniNamed, userName);
+        context.CheckIniFile();
         return command->Run(context, rest);
     } catch (const EKalvoError& e) {
         m_err << QStringLiteral("Hiba: %1\n").arg(QString(e.Message()).replace(QLatin1Char('\n'), QLatin1Char(' ')));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -89,6 +90,8 @@ private slots:
         const Result old = Run(passwd, QStringLiteral("Első1"), {}, QStringLiteral("Harmadik3"));
         QCOMPARE(old.exitCode, 1);
         QVERIFY2(old.err.contains(QStringLiteral("Azonosítási hiba!")), qPrintable(old.err));
+        // That failure makes the name wait a second; the wait is taken as over (no test sleeps).
+        ExecIn(db, QStringLiteral("delete from LoginFailure"));
         // Asked on the terminal: the new one twice.
         const Result asked = Run(passwd, QStringLiteral("Második2"), "Negyedik4\nNegyedik4\n");
         QCOMPARE(asked.exitCode, 0);
@@ -222,6 +225,117 @@ private slots:
         const Result r = Run({QStringLiteral("init"), QStringLiteral("--data"), data}, QStringLiteral("abc"));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.startsWith(QLatin1String("Hiba: ")), qPrintable(r.err));
+    }
+
+    // Failed logins are kept in the data folder: a later run under that name waits, known user or not, with the
+    // same message, right password or wrong; once the wait is over the right password logs in and the failures
+    // are forgotten. The rows are written with the real time, so no run has to sleep.
+    void loginWaitsAfterFailures() {
+        TKalvoctlDataFolder folder{QStringLiteral(KALVOCTL_PATH)};
+        QVERIFY(folder.Create());
+        const auto failures = [&folder](const QString& loginName, int count, qint64 secondsAgo) {
+            return folder.Fill([&](QSqlQuery& query) {
+                query.prepare(QStringLiteral("delete from LoginFailure where LoginName = :Name"));
+                query.bindValue(QStringLiteral(":Name"), loginName);
+                query.exec();
+                if (count == 0)
+                    return;
+                query.prepare(QStringLiteral("insert into LoginFailure (LoginName, FailedCount, LastFailed) values "
+                                             "(:Name, :Count, :Last)"));
+                query.bindValue(QStringLiteral(":Name"), loginName);
+                query.bindValue(QStringLiteral(":Count"), count);
+                query.bindValue(QStringLiteral(":Last"),
+                                QDateTime::currentDateTime().addSecs(-secondsAgo).toString(Qt::ISODateWithMs));
+                query.exec();
+            });
+        };
+        const auto stored = [&folder](const QString& loginName) {
+            QString row;
+            folder.Fill([&](QSqlQuery& query) {
+                query.prepare(QStringLiteral("select FailedCount from LoginFailure where LoginName = :Name"));
+                query.bindValue(QStringLiteral(":Name"), loginName);
+                if (query.exec() && query.next())
+                    row = query.value(0).toString();
+            });
+            return row;
+        };
+        const QString password = QString::fromUtf8(TKalvoctlDataFolder::AdminPassword);
+        const QString waiting = QStringLiteral("Túl sok sikertelen bejelentkezési kísérlet!");
+
+        // Five failures a moment ago: 16 s to wait, for the administrator and for a name nobody has.
+        for (const QString& name : {QStringLiteral("Admin"), QStringLiteral("Senki")}) {
+            QVERIFY(failures(name, 5, 0));
+            const Result r = folder.Run({QStringLiteral("stock")}, name, password);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.startsWith(QStringLiteral("Hiba: ") + waiting), qPrintable(r.err));
+            QVERIFY2(r.err.contains(QRegularExpression(QStringLiteral("várjon 1?[0-9] másodpercet"))),
+                     qPrintable(r.err));
+            QCOMPARE(stored(name), QStringLiteral("5"));
+        }
+        // A wrong password of a name without failures is counted.
+        const Result wrong = folder.Run({QStringLiteral("stock")}, QStringLiteral("Admin2"), QStringLiteral("rossz"));
+        QCOMPARE(wrong.exitCode, 1);
+        QVERIFY2(wrong.err.contains(QStringLiteral("Azonosítási hiba!")), qPrintable(wrong.err));
+        QCOMPARE(stored(QStringLiteral("Admin2")), QStringLiteral("1"));
+        // The wait is over: the right password logs in and the failures are gone.
+        QVERIFY(failures(QStringLiteral("Admin"), 5, 60));
+        const Result later = folder.Run({QStringLiteral("stock")});
+        QCOMPARE(later.exitCode, 0);
+        QCOMPARE(stored(QStringLiteral("Admin")), QString());
+    }
+
+    // A user whose password an administrator gave is refused until it sets an own one with passwd.
+    void givenPasswordMustBeChangedFirst() {
+        TKalvoctlDataFolder folder{QStringLiteral(KALVOCTL_PATH)};
+        QVERIFY(folder.Create());
+        QVERIFY(folder.Fill([](QSqlQuery& query) {
+            QVERIFY(query.exec(QStringLiteral("update Users set MustChangePassword = 1 where LoginName = 'Admin'")));
+        }));
+        const Result refused = folder.Run({QStringLiteral("stock")});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("az első belépéskor meg kell változtatni")),
+                 qPrintable(refused.err));
+        const Result passwd =
+            RunKalvoctl(QStringLiteral(KALVOCTL_PATH),
+                        {QStringLiteral("--ini"), folder.IniFileName(), QStringLiteral("--user"),
+                         QStringLiteral("Admin"), QStringLiteral("passwd")},
+                        {{QStringLiteral("KALVO_PASSWORD"), QString::fromUtf8(TKalvoctlDataFolder::AdminPassword)},
+                         {QStringLiteral("KALVO_NEW_PASSWORD"), QStringLiteral("Sajat-Jelszo-9")}});
+        QCOMPARE(passwd.exitCode, 0);
+        const Result after =
+            folder.Run({QStringLiteral("stock")}, QStringLiteral("Admin"), QStringLiteral("Sajat-Jelszo-9"));
+        QCOMPARE(after.exitCode, 0);
+    }
+
+    // A settings file named with --ini that does not exist is refused by every command before it does anything,
+    // also by those that would not read it (init with --data): one Hungarian line, exit code 1, nothing made.
+    void missingIniIsRefusedByEveryCommand_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("init --data") << QStringList{"init", "--data", "uj-adat"};
+        QTest::newRow("init") << QStringList{"init"};
+        QTest::newRow("settings") << QStringList{"settings"};
+        QTest::newRow("passwd") << QStringList{"passwd"};
+        QTest::newRow("reindex") << QStringList{"reindex"};
+        QTest::newRow("check-duplicates") << QStringList{"check-duplicates"};
+        QTest::newRow("import-tessel") << QStringList{"import-tessel", "nincs.mdb"};
+        QTest::newRow("import-bno") << QStringList{"import-bno", "nincs.csv"};
+        QTest::newRow("stock") << QStringList{"stock"};
+        QTest::newRow("stock-report") << QStringList{"stock-report", "--output", "keszlet.xlsx"};
+        QTest::newRow("report create") << QStringList{"report", "create", "--month", "2026-11", "--output", "ki"};
+    }
+    void missingIniIsRefusedByEveryCommand() {
+        QFETCH(QStringList, command);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString ini = work.filePath(QStringLiteral("nincs-ilyen.ini"));
+        const Result r =
+            RunKalvoctl(QStringLiteral(KALVOCTL_PATH), QStringList{"--ini", ini, "--user", "Admin"} + command,
+                        {{QStringLiteral("KALVO_PASSWORD"), QStringLiteral("Első1")}}, work.path());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringLiteral("Hiba: A beállítófájl nem létezik: %1\n").arg(ini));
+        QCOMPARE(r.out, QString());
+        // Not the data folder, not an output file, nothing.
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void usageErrorsAndHelp_data() {

@@ -88,6 +88,16 @@ bool IsAlphaNumericText(const QString& text) {
     return true;
 }
 
+bool IsDigitText(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    }
+    return true;
+}
+
 QString DateTimeToIsoText(TDateTime value) {
     return value.ToDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }

@@ -20,6 +20,9 @@ double StrToFloatDefault(const QString& text, double defaultValue);
 bool IsFloatText(const QString& text);
 // True when every character is an ASCII digit or letter; true for an empty text.
 bool IsAlphaNumericText(const QString& text);
+// True when the text is not empty and every character is an ASCII digit 0-9 (no sign, separator or exponent,
+// no digits of other scripts).
+bool IsDigitText(const QString& text);
 // "yyyy-mm-ddThh:mm:ss".
 QString DateTimeToIsoText(TDateTime value);
 // "yyyy.mm.dd", or the default text for the zero date.

@@ -45,4 +45,6 @@ public:
     TDateTime LastLoginDate;
     bool IsClosedLogin = false;
     int32_t Rights = 0;
+    // The password was given by an administrator: the user must set an own one before working.
+    bool MustChangePassword = false;
 };

@@ -9,7 +9,7 @@ QStringList TDoctorSealValidator::FieldMessages(const QString& name, const QStri
     const QString trimmedNumber = sealNumber.trimmed();
     if (trimmedNumber.isEmpty())
         messages << QString::fromUtf8(MsgNoSealNumber);
-    else if (!IsFloatText(trimmedNumber))
+    else if (!IsDigitText(trimmedNumber))
         messages << QString::fromUtf8(MsgBadSealNumber);
     return messages;
 }

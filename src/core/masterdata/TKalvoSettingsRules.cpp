@@ -8,10 +8,12 @@ QStringList TKalvoSettingsRules::Validate(bool countrySelected, const QString& p
     if (!countrySelected)
         messages << QStringLiteral("A megye megadása kötelező!");
 
+    // The report and the document numbers carry four digits; a sign, a decimal separator or an exponent that a
+    // number reader would take has no place there, and the code cannot be corrected after the first save.
     const QString partner = partnerCode.trimmed();
     if (partner.isEmpty())
         messages << QStringLiteral("Az elszámoló kód megadása kötelező!");
-    else if (partner.size() != PartnerCodeLength || !IsFloatText(partnerCode))
+    else if (partner.size() != PartnerCodeLength || !IsDigitText(partner))
         messages << QStringLiteral("Az elszámoló kód érvénytelen!");
 
     if (partnerName.trimmed().isEmpty())

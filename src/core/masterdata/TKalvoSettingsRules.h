@@ -15,7 +15,8 @@ public:
     static constexpr int DealerAddressMaxLength = 100;
 
     // Every rule the typed values break, as the untranslated messages in the order the user reads them; empty
-    // when they all pass. An empty dealer code breaks both of its rules.
+    // when they all pass. An empty dealer code breaks both of its rules. The partner code must be exactly four
+    // digits 0-9 once blanks around it are dropped.
     static QStringList Validate(bool countrySelected, const QString& partnerCode, const QString& partnerName,
                                 const QString& dealerCode);
 };

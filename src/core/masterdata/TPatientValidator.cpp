@@ -7,6 +7,8 @@ QStringList TPatientValidator::FieldMessages(const TEntry& entry, TDateTime toda
     QStringList messages;
     if (entry.IdentityTypeRef.isEmpty())
         messages << QString::fromUtf8(MsgNoIdentityType);
+    if (!entry.IdNumberFixed && entry.IdNumber.trimmed().isEmpty())
+        messages << QString::fromUtf8(MsgNoIdNumber);
     if (entry.NationalityRef.isEmpty())
         messages << QString::fromUtf8(MsgNoNationality);
     if (entry.Name.trimmed().isEmpty())

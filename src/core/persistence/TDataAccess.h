@@ -22,6 +22,7 @@
 #include <type_traits>
 
 class TClock;
+struct TLoginFailure;
 class TSettings;
 class TUser;
 class TUserList;
@@ -103,6 +104,15 @@ public:
     // The user of that Id (deleted or not); null when none.
     std::unique_ptr<TUser> GetUser(int32_t id);
     void SetUserPassword(int32_t userId, const QString& passwordHash, TDateTime passwordExpired);
+    // Whether the user must set an own password at the next login.
+    void SetUserMustChangePassword(int32_t userId, bool mustChangePassword);
+    // The failed logins under a login name (as typed, known user or not) since its last successful one; none
+    // (count 0) when there is no row.
+    TLoginFailure GetLoginFailure(const QString& loginName);
+    // Stores the failures of the login name, inserting its row when it has none.
+    void SetLoginFailure(const QString& loginName, const TLoginFailure& failure);
+    // Forgets the failures of the login name (after a successful login).
+    void DeleteLoginFailure(const QString& loginName);
     void SetUser(const TUser& user);
     void SetUserLastLogin(const TUser& user);
     void PutUser(const TUser& user);
@@ -315,6 +325,8 @@ public:
     // too); an empty filter matches everything. Rows in the store's order.
     std::unique_ptr<class TPatientList> GetPatientListFiltered(const QString& nameFilter, const QString& idFilter);
     bool IsPatientIdExists(const QString& id);
+    // True only for a patient that is not deleted: a new patient must not take such a one's number.
+    bool IsLivePatientIdExists(const QString& id);
     void PutPatient(const TPatient& patient);
     void SetPatient(const TPatient& patient);
     void DeletePatient(const TPatient& patient);
@@ -324,6 +336,8 @@ public:
     std::unique_ptr<class TDoctorSealList> GetDoctorSealListFiltered(const QString& nameFilter,
                                                                      const QString& sealNumberFilter);
     bool IsSealNumberExists(const QString& sealNumber);
+    // True only for a seal that is not deleted: a new seal must not take such a one's number.
+    bool IsLiveSealNumberExists(const QString& sealNumber);
     void PutDoctorSeal(const TDoctorSeal& seal);
     void SetDoctorSeal(const TDoctorSeal& seal);
     void DeleteDoctorSeal(const TDoctorSeal& seal);

@@ -44,6 +44,14 @@ bool TDataAccess::IsPatientIdExists(const QString& id) {
                                     .Bind(QStringLiteral(":Id"), id)));
 }
 
+bool TDataAccess::IsLivePatientIdExists(const QString& id) {
+    TTraceScope trace(TraceClass, "IsLivePatientIdExists", {id});
+    return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from Patient\n"
+                                                             "where Id = :Id\n"
+                                                             "  and IsDeleted = False"))
+                                    .Bind(QStringLiteral(":Id"), id)));
+}
+
 void TDataAccess::PutPatient(const TPatient& patient) {
     Write("PutPatient", {&patient},
           TSqlStatement(QStringLiteral("insert into Patient\n"
@@ -128,6 +136,14 @@ bool TDataAccess::IsSealNumberExists(const QString& sealNumber) {
     TTraceScope trace(TraceClass, "IsSealNumberExists", {sealNumber});
     return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from DoctorSeal\n"
                                                              "where SealNumber = :SealNumber"))
+                                    .Bind(QStringLiteral(":SealNumber"), sealNumber)));
+}
+
+bool TDataAccess::IsLiveSealNumberExists(const QString& sealNumber) {
+    TTraceScope trace(TraceClass, "IsLiveSealNumberExists", {sealNumber});
+    return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from DoctorSeal\n"
+                                                             "where SealNumber = :SealNumber\n"
+                                                             "  and IsDeleted = False"))
                                     .Bind(QStringLiteral(":SealNumber"), sealNumber)));
 }
 

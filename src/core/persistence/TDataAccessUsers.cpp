@@ -1,12 +1,13 @@
 #include "core/base/TClock.h"
 #include "core/base/TPasswordHash.h"
 #include "core/business/TCodeTable.h"
+#include "core/business/TLoginFailure.h"
 #include "core/business/TUserList.h"
 #include "core/persistence/TDataAccess.h"
 
 namespace {
 const QString kUserColumns = QStringLiteral("Name, LoginName, PasswordHash, PasswordExpired, Created, LastLoginDate, "
-                                            "IsClosedLogin, Rights, LastModifier, LastModified");
+                                            "IsClosedLogin, Rights, MustChangePassword, LastModifier, LastModified");
 
 template <class TItem> std::unique_ptr<TItem> MapCode(const QSqlQuery& query, const char* code, const char* name) {
     auto item = std::make_unique<TItem>(TDataAccess::FieldText(query, code), TDataAccess::FieldText(query, name));
@@ -21,6 +22,7 @@ std::unique_ptr<TUser> TDataAccess::MapUserFromResultset(const QSqlQuery& query)
                                         FieldText(query, "PasswordHash"), FieldDateTime(query, "PasswordExpired"),
                                         FieldDateTime(query, "Created"), FieldDateTime(query, "LastLoginDate"),
                                         FieldBool(query, "IsClosedLogin"), FieldInt(query, "Rights"));
+    user->MustChangePassword = FieldBool(query, "MustChangePassword");
     trace.Result(user);
     return user;
 }
@@ -103,6 +105,63 @@ void TDataAccess::SetUserPassword(int32_t userId, const QString& passwordHash, T
               .Bind(QStringLiteral(":Id"), userId));
 }
 
+void TDataAccess::SetUserMustChangePassword(int32_t userId, bool mustChangePassword) {
+    Write("SetUserMustChangePassword", {userId, mustChangePassword},
+          TSqlStatement(QStringLiteral("update Users\n"
+                                       "set\n"
+                                       "  MustChangePassword = :MustChangePassword\n"
+                                       "where Id = :Id"))
+              .Bind(QStringLiteral(":MustChangePassword"), mustChangePassword)
+              .Bind(QStringLiteral(":Id"), userId));
+}
+
+TLoginFailure TDataAccess::GetLoginFailure(const QString& loginName) {
+    TTraceScope trace(TraceClass, "GetLoginFailure", {loginName});
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select FailedCount, LastFailed\n"
+                                                       "from LoginFailure\n"
+                                                       "where LoginName = :LoginName"))
+                              .Bind(QStringLiteral(":LoginName"), loginName));
+    TLoginFailure failure;
+    if (query.next()) {
+        failure.FailedCount = FieldInt(query, "FailedCount");
+        failure.LastFailed = FieldDateTime(query, "LastFailed");
+    }
+    trace.Result(failure.FailedCount);
+    return failure;
+}
+
+void TDataAccess::SetLoginFailure(const QString& loginName, const TLoginFailure& failure) {
+    TTraceScope trace(TraceClass, "SetLoginFailure", {loginName, failure.FailedCount, failure.LastFailed});
+    const auto store = [&] {
+        const int changed = Run(TSqlStatement(QStringLiteral("update LoginFailure\n"
+                                                             "set\n"
+                                                             "  FailedCount = :FailedCount,\n"
+                                                             "  LastFailed = :LastFailed\n"
+                                                             "where LoginName = :LoginName"))
+                                    .Bind(QStringLiteral(":FailedCount"), failure.FailedCount)
+                                    .Bind(QStringLiteral(":LastFailed"), DateTimeValue(failure.LastFailed))
+                                    .Bind(QStringLiteral(":LoginName"), loginName))
+                                .numRowsAffected();
+        if (changed <= 0)
+            Run(TSqlStatement(QStringLiteral("insert into LoginFailure (LoginName, FailedCount, LastFailed)\n"
+                                             "values (:LoginName, :FailedCount, :LastFailed)"))
+                    .Bind(QStringLiteral(":LoginName"), loginName)
+                    .Bind(QStringLiteral(":FailedCount"), failure.FailedCount)
+                    .Bind(QStringLiteral(":LastFailed"), DateTimeValue(failure.LastFailed)));
+    };
+    if (InTransaction())
+        store();
+    else
+        InTransaction(store);
+}
+
+void TDataAccess::DeleteLoginFailure(const QString& loginName) {
+    Write("DeleteLoginFailure", {loginName},
+          TSqlStatement(QStringLiteral("delete from LoginFailure\n"
+                                       "where LoginName = :LoginName"))
+              .Bind(QStringLiteral(":LoginName"), loginName));
+}
+
 void TDataAccess::SetUser(const TUser& user) {
     Write("SetUser", {&user},
           TSqlStatement(QStringLiteral("update Users\n"
@@ -142,25 +201,27 @@ void TDataAccess::SetUserLastLogin(const TUser& user) {
 }
 
 void TDataAccess::PutUser(const TUser& user) {
-    Write("PutUser", {&user},
-          TSqlStatement(
-              QStringLiteral("insert into Users\n"
-                             "  (%1, IsDeleted)\n"
-                             "values\n"
-                             "  (:Name, :LoginName, :PasswordHash, :PasswordExpired, :Created, :LastLoginDate,\n"
-                             "   :IsClosedLogin, :Rights, :LastModifier, :LastModified, :IsDeleted)")
-                  .arg(kUserColumns))
-              .Bind(QStringLiteral(":Name"), user.Name)
-              .Bind(QStringLiteral(":LoginName"), user.LoginName)
-              .Bind(QStringLiteral(":PasswordHash"), user.PasswordHash)
-              .Bind(QStringLiteral(":PasswordExpired"), DateTimeValue(user.PasswordExpired))
-              .Bind(QStringLiteral(":Created"), DateTimeValue(user.Created))
-              .Bind(QStringLiteral(":LastLoginDate"), DateTimeValue(user.LastLoginDate))
-              .Bind(QStringLiteral(":IsClosedLogin"), user.IsClosedLogin)
-              .Bind(QStringLiteral(":Rights"), user.Rights)
-              .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
-              .Bind(QStringLiteral(":LastModified"), NowValue())
-              .Bind(QStringLiteral(":IsDeleted"), false));
+    Write(
+        "PutUser", {&user},
+        TSqlStatement(
+            QStringLiteral("insert into Users\n"
+                           "  (%1, IsDeleted)\n"
+                           "values\n"
+                           "  (:Name, :LoginName, :PasswordHash, :PasswordExpired, :Created, :LastLoginDate,\n"
+                           "   :IsClosedLogin, :Rights, :MustChangePassword, :LastModifier, :LastModified, :IsDeleted)")
+                .arg(kUserColumns))
+            .Bind(QStringLiteral(":Name"), user.Name)
+            .Bind(QStringLiteral(":LoginName"), user.LoginName)
+            .Bind(QStringLiteral(":PasswordHash"), user.PasswordHash)
+            .Bind(QStringLiteral(":PasswordExpired"), DateTimeValue(user.PasswordExpired))
+            .Bind(QStringLiteral(":Created"), DateTimeValue(user.Created))
+            .Bind(QStringLiteral(":LastLoginDate"), DateTimeValue(user.LastLoginDate))
+            .Bind(QStringLiteral(":IsClosedLogin"), user.IsClosedLogin)
+            .Bind(QStringLiteral(":Rights"), user.Rights)
+            .Bind(QStringLiteral(":MustChangePassword"), user.MustChangePassword)
+            .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+            .Bind(QStringLiteral(":LastModified"), NowValue())
+            .Bind(QStringLiteral(":IsDeleted"), false));
 }
 
 void TDataAccess::DeleteUser(const TUser& user) {

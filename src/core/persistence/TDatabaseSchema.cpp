@@ -278,6 +278,17 @@ void IndexStockViews(QSqlDatabase& db) {
                                  .arg(TOperationTypes::GetIdList(TOperationTypes::OtherInstituteOperations)));
 }
 
+// Logins: the failed attempts per login name are kept so that waiting between them survives a restart of the
+// program, and names unknown to the program are kept alike (the waiting must not tell which names exist). A user
+// that an administrator created must set an own password at the first login.
+void AddLoginGuards(QSqlDatabase& db) {
+    TSqliteSupport::Exec(db, QStringLiteral(R"(create table LoginFailure (
+  LoginName TEXT NOT NULL PRIMARY KEY,
+  FailedCount INTEGER,
+  LastFailed TEXT))"));
+    TSqliteSupport::Exec(db, QStringLiteral("alter table Users add column MustChangePassword INTEGER DEFAULT 0"));
+}
+
 // The administrator disables codes the insurer withdraws instead of deleting them: stored records keep
 // showing them, new records are offered only the active ones.
 void AddCodeActiveFlag(QSqlDatabase& db) {
@@ -294,10 +305,8 @@ struct Migration {
 
 // Append only: a released step never changes, later releases add steps.
 const Migration kMigrations[] = {
-    {1, &CreateInitialSchema},
-    {2, &IndexStockOperation},
-    {3, &IndexStockViews},
-    {5, &AddCodeActiveFlag},
+    {1, &CreateInitialSchema}, {2, &IndexStockOperation}, {3, &IndexStockViews},
+    {4, &AddLoginGuards},      {5, &AddCodeActiveFlag},
 };
 } // namespace
 

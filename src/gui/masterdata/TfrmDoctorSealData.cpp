@@ -36,6 +36,7 @@ TfrmDoctorSealData::TfrmDoctorSealData(QWidget* parent, TDoctorSeal& seal, bool 
     m_ui->lblANTSZNumber->hide();
     m_ui->edANTSZNumber->hide();
     m_ui->edSealNumber->setEnabled(!modify);
+    m_modify = modify;
     connect(m_ui->bbOK, &QPushButton::clicked, this, &TfrmDoctorSealData::bbOKClick);
     SetButtons();
     LoadDoctorSealData();
@@ -74,8 +75,31 @@ bool TfrmDoctorSealData::IsValid() {
     return trace.Result(false);
 }
 
+bool TfrmDoctorSealData::IsNumberFree() {
+    TTraceScope trace(TraceClass, "IsNumberFree");
+    if (m_modify)
+        return trace.Result(true);
+    // Saving updates whatever seal has the number: a new seal over a live one would put another doctor's
+    // name on every prescription of that seal. A deleted one may come back with the new name.
+    const QString sealNumber = TDoctorSealValidator::NormalizedSealNumber(m_ui->edSealNumber->text());
+    std::unique_ptr<TDoctorSeal> existing;
+    try {
+        TDataAccess& dataAccess = TAppContext::DataAccess();
+        if (!dataAccess.IsLiveSealNumberExists(sealNumber))
+            return trace.Result(true);
+        existing = dataAccess.GetDoctorSeal(sealNumber);
+    } catch (...) {
+        DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")), GetExceptionText());
+        return trace.Result(false);
+    }
+    ShowMessageBox(this, mkError,
+                   Translate(QString::fromUtf8(TDoctorSealValidator::MsgSealNumberTaken))
+                       .arg(sealNumber, existing ? existing->Name : QString()));
+    return trace.Result(false);
+}
+
 void TfrmDoctorSealData::SaveDoctorSealData(TDoctorSeal& seal) const {
-    seal.SealNumber = m_ui->edSealNumber->text();
+    seal.SealNumber = TDoctorSealValidator::NormalizedSealNumber(m_ui->edSealNumber->text());
     seal.ANTSZNumber = QStringLiteral("0");
     seal.Name = m_ui->edName->text();
 }
@@ -100,6 +124,6 @@ bool TfrmDoctorSealData::Save() {
 
 void TfrmDoctorSealData::bbOKClick() {
     TTraceScope trace(TraceClass, "bbOKClick");
-    if (IsValid() && Save())
+    if (IsValid() && IsNumberFree() && Save())
         accept();
 }

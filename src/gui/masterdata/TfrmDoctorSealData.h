@@ -31,8 +31,11 @@ private:
     void LoadDoctorSealData();
     bool IsValid();
     void SaveDoctorSealData(TDoctorSeal& seal) const;
+    // False (after saying so) when a new seal takes the number of a seal that is not deleted.
+    bool IsNumberFree();
     bool Save();
 
     std::unique_ptr<Ui::TfrmDoctorSealData> m_ui;
     TDoctorSeal& m_seal;
+    bool m_modify = false;
 };

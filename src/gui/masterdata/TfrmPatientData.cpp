@@ -44,6 +44,7 @@ TfrmPatientData::TfrmPatientData(QWidget* parent, TPatient& patient, bool modify
     m_ui->dtBirthDate->setLocale(hungarian);
     m_ui->dtBirthDate->calendarWidget()->setLocale(hungarian);
     m_ui->dtBirthDate->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    m_modify = modify;
     m_ui->edId->setEnabled(!modify);
 
     FillCodeTables();
@@ -80,7 +81,8 @@ void TfrmPatientData::SetButtons() {
 
 void TfrmPatientData::LoadPatientData() {
     TTraceScope trace(TraceClass, "LoadPatientData");
-    if (!m_patient.Id.isEmpty()) {
+    // An existing patient is shown as stored, even one whose number was left empty by an older release.
+    if (m_modify) {
         m_ui->edName->setText(m_patient.Name);
         m_ui->edId->setText(m_patient.Id);
         if (m_patient.Gender == TPatient::GenderFemale)
@@ -133,6 +135,7 @@ TPatientValidator::TEntry TfrmPatientData::Entry() const {
     entry.GenderChosen = m_ui->rbFemale->isChecked() || m_ui->rbMale->isChecked();
     entry.BirthDate = TDateTime::FromDate(m_ui->dtBirthDate->date());
     entry.IdNumber = IdNumber();
+    entry.IdNumberFixed = m_modify;
     return entry;
 }
 
@@ -152,6 +155,35 @@ bool TfrmPatientData::IsValid() {
         return trace.Result(false);
     }
     return trace.Result(true);
+}
+
+bool TfrmPatientData::IsNewNumberFree() {
+    TTraceScope trace(TraceClass, "IsNewNumberFree");
+    if (m_modify)
+        return trace.Result(true);
+    // Saving updates whatever patient has the number: a new patient over a live one would silently replace
+    // that patient's data. A deleted one may come back with the new values.
+    const QString id = IdNumber();
+    std::unique_ptr<TPatient> existing;
+    try {
+        TDataAccess& dataAccess = TAppContext::DataAccess();
+        if (!dataAccess.IsLivePatientIdExists(id))
+            return trace.Result(true);
+        existing = dataAccess.GetPatient(id);
+    } catch (...) {
+        DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")), GetExceptionText());
+        return trace.Result(false);
+    }
+    const QString text = Translate(QString::fromUtf8(TPatientValidator::MsgIdNumberTaken))
+                             .arg(existing ? existing->TajFmt() : id, existing ? existing->Name : QString());
+    if (ShowMessageBox(this, mkConfirmation, text) == mbYes && existing) {
+        // The dialog goes on over the stored patient, as if it had been opened with "Módosítás".
+        m_patient = *existing;
+        m_modify = true;
+        m_ui->edId->setEnabled(false);
+        LoadPatientData();
+    }
+    return trace.Result(false);
 }
 
 void TfrmPatientData::SavePatientData(TPatient& patient) const {
@@ -184,6 +216,6 @@ bool TfrmPatientData::Save() {
 
 void TfrmPatientData::bbOKClick() {
     TTraceScope trace(TraceClass, "bbOKClick");
-    if (IsValid() && Save())
+    if (IsValid() && IsNewNumberFree() && Save())
         accept();
 }

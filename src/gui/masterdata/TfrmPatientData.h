@@ -46,11 +46,16 @@ private:
     QString IdNumber() const;
     TPatientValidator::TEntry Entry() const;
     bool IsValid();
+    // True unless a new patient takes the number of a patient that is not deleted; then the user is offered
+    // that patient instead (the dialog shows it for modification) and nothing is saved.
+    bool IsNewNumberFree();
     void SavePatientData(TPatient& patient) const;
     bool Save();
 
     std::unique_ptr<Ui::TfrmPatientData> m_ui;
     TPatient& m_patient;
+    // Modifying a stored patient, whose number cannot change.
+    bool m_modify = false;
     // The pick lists' entries point into these.
     std::unique_ptr<TIdentityTypeList> m_identityTypes;
     std::unique_ptr<TNationalityList> m_nationalities;

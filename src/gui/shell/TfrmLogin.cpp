@@ -6,10 +6,12 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
 #include "core/business/TUser.h"
+#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TLoginService.h"
 #include "gui/common/TMessageDialogs.h"
+#include "gui/shell/TfrmSetPassword.h"
 
 TfrmLogin::TfrmLogin(QWidget* owner, bool debuggerAttached) : QDialog(owner), m_ui(std::make_unique<Ui::TfrmLogin>()) {
     TTraceScope trace("TfrmLogin", "Create", {owner});
@@ -28,11 +30,26 @@ TfrmLogin::~TfrmLogin() = default;
 bool TfrmLogin::LoginUser(QWidget* owner) {
     TTraceScope trace("TfrmLogin", "LoginUser", {owner});
     TfrmLogin dialog(owner, TClientMessage::IsDebuggerAttached());
-    const bool ok = dialog.exec() == QDialog::Accepted && dialog.User() != nullptr;
+    bool ok = dialog.exec() == QDialog::Accepted && dialog.User() != nullptr;
+    std::unique_ptr<TUser> user = ok ? std::make_unique<TUser>(*dialog.User()) : nullptr;
+    if (ok && user->MustChangePassword)
+        ok = ChangeGivenPassword(owner, user);
     if (ok)
-        TAppContext::SetCurrentUser(dialog.User());
+        TAppContext::SetCurrentUser(user.get());
     trace.Result(ok);
     return ok;
+}
+
+bool TfrmLogin::ChangeGivenPassword(QWidget* owner, std::unique_ptr<TUser>& user) {
+    TTraceScope trace("TfrmLogin", "ChangeGivenPassword", {owner, user.get()});
+    // As the administrator of a new data folder does at the first start: no work with a password that
+    // somebody else knows. Cancelling the change cancels the login.
+    ShowMessageBox(owner, mkInformation,
+                   Translate(QStringLiteral("Kérem, változtassa meg a rendszergazdától kapott jelszót!")));
+    if (!TfrmSetPassword::SetPassword(owner, *user))
+        return trace.Result(false);
+    user = TAppContext::DataAccess().GetUser(user->Id);
+    return trace.Result(user != nullptr);
 }
 
 bool TfrmLogin::Validate(QString& message) const {

@@ -19,7 +19,8 @@ public:
     ~TfrmLogin() override;
 
     // Shows the dialog modally. OK stores a copy of the user found as the current user and returns true;
-    // Cancel leaves the current user as it was and returns false.
+    // Cancel leaves the current user as it was and returns false. A user whose password an administrator gave
+    // must first set an own one (the password dialog, forced); cancelling that cancels the login too.
     static bool LoginUser(QWidget* owner);
 
     // True when both fields hold text (blanks count); otherwise the message lists what is missing.
@@ -30,6 +31,9 @@ public:
     const TUser* User() const { return m_user.get(); }
 
 private:
+    // The forced change of a given password; true when done, the user then read again as stored.
+    static bool ChangeGivenPassword(QWidget* owner, std::unique_ptr<TUser>& user);
+
     std::unique_ptr<Ui::TfrmLogin> m_ui;
     std::unique_ptr<TUser> m_user;
 };

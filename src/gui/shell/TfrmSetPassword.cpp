@@ -97,13 +97,16 @@ void TfrmSetPassword::Save() {
     THourglass hourglass;
     const TUser* selected = SelectedUser();
     TUser user = selected != nullptr ? *selected : *m_user;
+    // A password set for another user is one that user did not choose: a duty to change it stays.
+    const bool own = m_user && user.Id == m_user->Id;
     TLoginService(TAppContext::DataAccess(), TAppContext::Clock())
-        .ChangePassword(user, m_ui->edNewPassword1->text(), TAppContext::Settings().PasswordExpirationInterval());
+        .ChangePassword(user, m_ui->edNewPassword1->text(), TAppContext::Settings().PasswordExpirationInterval(), own);
     const TUser* current = TAppContext::CurrentUser();
     if (current != nullptr && current->Id == user.Id) {
         TUser updated = *current;
         updated.PasswordHash = user.PasswordHash;
         updated.PasswordExpired = user.PasswordExpired;
+        updated.MustChangePassword = user.MustChangePassword;
         TAppContext::SetCurrentUser(&updated);
     }
 }

@@ -143,10 +143,13 @@ void TfrmUserData::bbOKClick() {
     try {
         THourglass hourglass;
         SaveUserData(edited);
-        if (m_isNew)
+        if (m_isNew) {
+            // The administrator knows the password typed here: the user sets an own one at the first login.
+            edited.MustChangePassword = true;
             TAppContext::DataAccess().PutUser(edited);
-        else
+        } else {
             TAppContext::DataAccess().SetUser(edited);
+        }
         m_user = edited;
     } catch (...) {
         DisplayError(this, QStringLiteral("Hiba történt az adatok lekérdezése közben!"),

@@ -49,6 +49,24 @@ private slots:
         QCOMPARE(IsAlphaNumericText(text), expected);
     }
 
+    void digits_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("digits") << "0042" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("sign") << "-123" << false;
+        QTest::newRow("decimal comma") << "1,23" << false;
+        QTest::newRow("exponent") << "1e5" << false;
+        QTest::newRow("blank") << " 12" << false;
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662") << false;
+        QTest::newRow("full-width digits") << QString::fromUtf8("\uFF11\uFF12") << false;
+    }
+    void digits() {
+        QFETCH(QString, text);
+        QFETCH(bool, expected);
+        QCOMPARE(IsDigitText(text), expected);
+    }
+
     void floatsUseTheUsersSeparator_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");

@@ -1,4 +1,5 @@
 #include "core/base/TClock.h"
+#include "core/business/TLoginThrottle.h"
 #include "core/business/TUserList.h"
 #include "core/services/TAppContext.h"
 
@@ -19,6 +20,34 @@ class tst_Users : public QObject {
     }
 
 private slots:
+    // After failed logins: 1 s, doubling, never more than 30 s.
+    void loginWaits_data() {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("2") << 2 << 2;
+        QTest::newRow("3") << 3 << 4;
+        QTest::newRow("4") << 4 << 8;
+        QTest::newRow("5") << 5 << 16;
+        QTest::newRow("6") << 6 << 30;
+        QTest::newRow("7") << 7 << 30;
+        QTest::newRow("a thousand") << 1000 << 30;
+    }
+    void loginWaits() {
+        QFETCH(int, failures);
+        QFETCH(int, seconds);
+        QCOMPARE(TLoginThrottle::WaitSeconds(failures), seconds);
+        const TDateTime failed = TDateTime::FromDateTime(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+        const auto after = [&](double s) { return TDateTime(failed.Days() + s / 86400.0); };
+        const TLoginFailure failure{failures, failed};
+        QCOMPARE(TLoginThrottle::RemainingSeconds(failure, failed), seconds);
+        QCOMPARE(TLoginThrottle::RemainingSeconds(failure, after(seconds)), 0);
+        QCOMPARE(TLoginThrottle::RemainingSeconds(failure, after(seconds + 3600)), 0);
+        // A clock set back since the failure waits no longer than the wait itself.
+        QCOMPARE(TLoginThrottle::RemainingSeconds(failure, after(-3600)), seconds);
+    }
+
     void newUserDefaults() {
         const TDateTime now = TDateTime::FromDateTime(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
         const TUser user(now);

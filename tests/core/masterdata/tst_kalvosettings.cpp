@@ -168,6 +168,12 @@ void tst_kalvosettings::Validate_data() {
     QTest::newRow("partner too short") << true << "123"
                                        << "Orvan"
                                        << "4123" << QStringList{partnerInvalid};
+    // Texts a number reader takes but the report's four-digit field cannot.
+    for (const char* partner : {"-123", "+123", "1,23", "1.23", "1e3", "12 3", "0x1F"})
+        QTest::addRow("partner %s", partner) << true << partner << "Orvan"
+                                             << "4123" << QStringList{partnerInvalid};
+    QTest::newRow("partner in Arabic-Indic digits") << true << QString::fromUtf8("\u0661\u0662\u0663\u0664") << "Orvan"
+                                                    << "4123" << QStringList{partnerInvalid};
     QTest::newRow("partner surrounded by blanks") << true << " 0042 "
                                                   << "Orvan"
                                                   << "4123" << QStringList();

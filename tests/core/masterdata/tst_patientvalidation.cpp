@@ -77,14 +77,25 @@ private slots:
         entry.IdentityTypeRef = QStringLiteral("02");
         QTest::newRow("foreigner with a passport") << entry << QStringList();
 
+        // The number is the key: without one, every such patient would share the empty key.
+        for (const char* type : {"01", "02", "09"}) {
+            entry = ValidEntry();
+            entry.NationalityRef = QStringLiteral("276");
+            entry.IdentityTypeRef = QLatin1String(type);
+            entry.IdNumber = QStringLiteral("  ");
+            QTest::addRow("no identity number, type %s", type)
+                << entry << QStringList{Msg(TPatientValidator::MsgNoIdNumber)};
+        }
+        entry.IdNumberFixed = true;
+        QTest::newRow("an existing patient's number is not asked for") << entry << QStringList();
+
         entry = TEntry();
         entry.Name = QStringLiteral(" ");
         entry.BirthDate = m_today;
         QTest::newRow("everything wrong, in order")
-            << entry
-            << QStringList{Msg(TPatientValidator::MsgNoIdentityType), Msg(TPatientValidator::MsgNoNationality),
-                           Msg(TPatientValidator::MsgNoName), Msg(TPatientValidator::MsgNoGender),
-                           Msg(TPatientValidator::MsgBadBirthDate)};
+            << entry << QStringList{Msg(TPatientValidator::MsgNoIdentityType), Msg(TPatientValidator::MsgNoIdNumber),
+                                    Msg(TPatientValidator::MsgNoNationality),  Msg(TPatientValidator::MsgNoName),
+                                    Msg(TPatientValidator::MsgNoGender),       Msg(TPatientValidator::MsgBadBirthDate)};
 
         entry = ValidEntry();
         entry.NationalityRef.clear();
@@ -158,6 +169,14 @@ private slots:
                                    << "   " << QStringList{noNumber};
         QTest::newRow("letters in the number") << "Dr. Nagy"
                                                << "12A4567" << QStringList{badNumber};
+        QTest::newRow("exponent") << "Dr. Nagy"
+                                  << "1e5" << QStringList{badNumber};
+        QTest::newRow("sign") << "Dr. Nagy"
+                              << "+12345" << QStringList{badNumber};
+        QTest::newRow("decimal point") << "Dr. Nagy"
+                                       << "123.45" << QStringList{badNumber};
+        QTest::newRow("blank inside") << "Dr. Nagy"
+                                      << "123 45" << QStringList{badNumber};
         QTest::newRow("both empty, name first") << ""
                                                 << "" << QStringList{noName, noNumber};
         QTest::newRow("no name, bad number") << ""

@@ -1,4 +1,5 @@
 #include "TTestDatabase.h"
+#include "core/business/TUser.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TDatabaseSchema.h"
 
@@ -21,8 +22,9 @@ const TableColumns kTables[] = {
     {"SchemaVersion", "Version INTEGER, Applied TEXT", false},
     {"Users",
      "Id INTEGER, Name TEXT, LoginName TEXT, PasswordHash TEXT, PasswordExpired TEXT, Created TEXT, "
-     "LastLoginDate TEXT, IsClosedLogin INTEGER, Rights INTEGER, " AUDIT,
+     "LastLoginDate TEXT, IsClosedLogin INTEGER, Rights INTEGER, " AUDIT ", MustChangePassword INTEGER",
      true},
+    {"LoginFailure", "LoginName TEXT, FailedCount INTEGER, LastFailed TEXT", false},
     {"ClientMessage", "Language TEXT, MessageType TEXT, ComponentText TEXT, TranslatedText TEXT", false},
     {"KalvoSetting",
      "CountryCode TEXT, PartnerCode TEXT, PartnerName TEXT, DealerCode TEXT, DealerAddress TEXT, Indication TEXT, "
@@ -360,8 +362,9 @@ private slots:
     }
 
     void schemaVersionIsLatest() {
-        // A new data folder runs every step, each recorded. Step 4 belongs to another line of development.
-        const QStringList versions{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")};
+        // A new data folder runs every step, each recorded.
+        const QStringList versions{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                   QStringLiteral("5")};
         QCOMPARE(Column(QStringLiteral("select Version from SchemaVersion order by Version")), versions);
         QCOMPARE(QString::number(TDatabaseSchema::LatestVersion()), versions.last());
         QSqlDatabase db = m_db->DataAccess().Connection();
@@ -417,7 +420,8 @@ private slots:
              {"drop index StockItem_OperationRef", "drop table StockItemGroup", "drop trigger StockItemGroup_Insert",
               "drop trigger StockItemGroup_Update", "drop trigger StockItemGroup_Delete",
               "drop index StockItem_ExpirationDate_Level", "drop index Prescription_CreationDate",
-              "drop index StockItem_HandOver", "alter table TransactionType drop column IsActive",
+              "drop index StockItem_HandOver", "drop table LoginFailure",
+              "alter table Users drop column MustChangePassword", "alter table TransactionType drop column IsActive",
               "alter table IdentityType drop column IsActive", "alter table ORSZAG drop column IsActive",
               "alter table MEGYEK drop column IsActive", "delete from SchemaVersion where Version > 1"})
             Exec(da, QString::fromLatin1(statement));
@@ -434,6 +438,31 @@ private slots:
         // The codes that were there stay in use.
         QCOMPARE(Rows(da, "select Id, IsActive from TransactionType order by Id"), (QStringList{"T0|1", "T5|1"}));
         QCOMPARE(Rows(da, "select count(*) from ORSZAG where IsActive = 1"), Rows(da, "select count(*) from ORSZAG"));
+    }
+
+    // A data folder of the third step gets the login guards in place: its users keep logging in as before and
+    // need not change their passwords; failed logins are counted from then on.
+    void upgradeFromThirdStep() {
+        TTestDatabase old;
+        TDataAccess& da = old.DataAccess();
+        for (const char* statement :
+             {"drop table LoginFailure", "alter table Users drop column MustChangePassword",
+              "alter table TransactionType drop column IsActive", "alter table IdentityType drop column IsActive",
+              "alter table ORSZAG drop column IsActive", "alter table MEGYEK drop column IsActive",
+              "delete from SchemaVersion where Version > 3"})
+            Exec(da, QString::fromLatin1(statement));
+        QCOMPARE(Rows(da, "select max(Version) from SchemaVersion"), QStringList{QStringLiteral("3")});
+
+        da.Configure();
+        QSqlDatabase db = da.Connection();
+        QCOMPARE(TDatabaseSchema::StoredVersion(db), 5);
+        QCOMPARE(Rows(da, "select Version from SchemaVersion order by Version"),
+                 (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(Rows(da, "select LoginName, MustChangePassword from Users"), QStringList{QStringLiteral("Admin|0")});
+        QCOMPARE(Rows(da, "select count(*) from LoginFailure"), QStringList{QStringLiteral("0")});
+        std::unique_ptr<TUser> admin = da.Login(QStringLiteral("Admin"), QLatin1String(TTestDatabase::AdminPassword));
+        QVERIFY(admin);
+        QVERIFY(!admin->MustChangePassword);
     }
 };
 

@@ -19,6 +19,16 @@ class tst_UserQueries : public QObject {
 
 private:
     const TDateTime m_now = TDateTime::FromDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10)));
+    std::shared_ptr<TFixedClock> m_clock;
+
+    // The clock moved on from the start of the test.
+    void At(double seconds) { m_clock->SetNow(TDateTime(m_now.Days() + seconds / 86400.0)); }
+
+    static QString Wait(int seconds) {
+        return QStringLiteral("Túl sok sikertelen bejelentkezési kísérlet! Kérem, várjon %1 másodpercet, mielőtt "
+                              "újra próbálkozik!")
+            .arg(seconds);
+    }
 
     static TUser NewUser() {
         return TUser(TUser::UndefinedId(), QStringLiteral("Kiss Éva"), QStringLiteral("keva"),
@@ -90,10 +100,81 @@ private slots:
                  TLoginService::AuthenticationFailedText);
         QCOMPARE(LoginError(db, QStringLiteral("TILTOTT"), QStringLiteral("jelszo1")),
                  TLoginService::AuthenticationFailedText);
+        // Past the wait that the wrong password above started.
+        At(60);
         QCOMPARE(LoginError(db, QStringLiteral("tiltott"), QStringLiteral("jelszo1")), TLoginService::SuspendedText);
         QVERIFY(db.DataAccess().GetUserByLoginName(QStringLiteral("tiltott"))->LastLoginDate.IsZero());
         db.DataAccess().SetUserClosedLogin(db.DataAccess().GetUserByLoginName(QStringLiteral("tiltott"))->Id, false);
         QCOMPARE(LoginError(db, QStringLiteral("tiltott"), QStringLiteral("jelszo1")), QString());
+    }
+
+    // Each failure under a name makes the next attempt under it wait longer: 1 s, doubling up to 30 s. An attempt
+    // before the wait is over is refused without looking at the password, right or wrong, and counts for nothing;
+    // a name the program does not know is treated exactly alike; a successful login forgets the failures.
+    void failedLoginsWaitLonger_data() {
+        QTest::addColumn<QString>("loginName");
+        QTest::newRow("known user") << "keva";
+        QTest::newRow("unknown name") << "senki";
+    }
+    void failedLoginsWaitLonger() {
+        QFETCH(QString, loginName);
+        TTestDatabase db;
+        db.DataAccess().PutUser(UserWith(QStringLiteral("Kiss Éva"), QStringLiteral("keva"),
+                                         TPasswordHash::HashForStorage(QStringLiteral("jelszo1"))));
+        const bool known = loginName == QLatin1String("keva");
+        // The waits after the 1st, 2nd, ... failure, in seconds.
+        const int waits[] = {1, 2, 4, 8, 16, 30, 30, 30};
+        double t = 0;
+        At(t);
+        QCOMPARE(LoginError(db, loginName, QStringLiteral("rossz")), TLoginService::AuthenticationFailedText);
+        for (const int wait : waits) {
+            At(t + 0.001);
+            QCOMPARE(LoginError(db, loginName, QStringLiteral("jelszo1")), Wait(wait));
+            At(t + wait / 2.0);
+            QCOMPARE(LoginError(db, loginName, QStringLiteral("jelszo1")), Wait((wait + 1) / 2));
+            At(t + wait - 0.01);
+            QCOMPARE(LoginError(db, loginName, QStringLiteral("rossz")), Wait(1));
+            t += wait;
+            At(t);
+            QCOMPARE(LoginError(db, loginName, QStringLiteral("rossz")), TLoginService::AuthenticationFailedText);
+        }
+        // Another name is not held up by these failures.
+        QCOMPARE(LoginError(db, QStringLiteral("masik"), QStringLiteral("rossz")),
+                 TLoginService::AuthenticationFailedText);
+
+        At(t + 30);
+        QCOMPARE(LoginError(db, loginName, QStringLiteral("jelszo1")),
+                 known ? QString() : TLoginService::AuthenticationFailedText);
+        if (!known)
+            return;
+        // Logged in: the next mistake waits a second again.
+        QCOMPARE(LoginError(db, loginName, QStringLiteral("rossz")), TLoginService::AuthenticationFailedText);
+        At(t + 30.5);
+        QCOMPARE(LoginError(db, loginName, QStringLiteral("jelszo1")), Wait(1));
+        At(t + 31);
+        QCOMPARE(LoginError(db, loginName, QStringLiteral("jelszo1")), QString());
+    }
+
+    // The failures are kept in the data folder: a program started again still makes the name wait.
+    void waitSurvivesARestart() {
+        TTestDatabase db;
+        QCOMPARE(LoginError(db, QStringLiteral("Admin"), QStringLiteral("rossz")),
+                 TLoginService::AuthenticationFailedText);
+        At(1);
+        QCOMPARE(LoginError(db, QStringLiteral("Admin"), QStringLiteral("rossz")),
+                 TLoginService::AuthenticationFailedText);
+        At(2);
+        TDataAccess restarted(db.Settings(), TAppContext::SharedClock());
+        try {
+            TLoginService(restarted, TAppContext::Clock())
+                .Authenticate(QStringLiteral("Admin"), QLatin1String(TTestDatabase::AdminPassword));
+            QFAIL("the login did not wait");
+        } catch (const EAuthenticationError& e) {
+            QCOMPARE(e.Message(), Wait(1));
+        }
+        At(3);
+        QVERIFY(TLoginService(restarted, TAppContext::Clock())
+                    .Authenticate(QStringLiteral("Admin"), QLatin1String(TTestDatabase::AdminPassword)));
     }
 
     // Filters are bound, upper-cased with the Unicode rules and taken literally.
@@ -142,7 +223,10 @@ private slots:
         QCOMPARE(user->Name, QStringLiteral("Kiss Éva"));
     }
 
-    void init() { TAppContext::SetClock(std::make_unique<TFixedClock>(m_now)); }
+    void init() {
+        m_clock = std::make_shared<TFixedClock>(m_now);
+        TAppContext::SetClock(m_clock);
+    }
     void cleanup() { TAppContext::Reset(); }
 
     void putUser_data() {

@@ -1,4 +1,5 @@
 #include "TMasterDataTestHelpers.h"
+#include "TModalDriver.h"
 #include "TRecordingPrompter.h"
 #include "TTestDatabase.h"
 #include "core/masterdata/TDoctorSealList.h"
@@ -75,6 +76,16 @@ private slots:
         QTest::newRow("letters in the seal number") << "12AB567"
                                                     << "Dr. Nagy"
                                                     << "Az orvospecsétszám érvénytelen!\n";
+        // A number reader takes these; as seal numbers they would be other seals than the doctor's digits.
+        QTest::newRow("exponent") << "1e5"
+                                  << "Dr. Nagy"
+                                  << "Az orvospecsétszám érvénytelen!\n";
+        QTest::newRow("sign") << "-123456"
+                              << "Dr. Nagy"
+                              << "Az orvospecsétszám érvénytelen!\n";
+        QTest::newRow("decimal comma") << "1234,5"
+                                       << "Dr. Nagy"
+                                       << "Az orvospecsétszám érvénytelen!\n";
         QTest::newRow("letters and no name") << "X"
                                              << ""
                                              << "Az orvos neve nincs megadva!\nAz orvospecsétszám érvénytelen!\n";
@@ -101,13 +112,18 @@ private slots:
 
     void saveNew_data() {
         QTest::addColumn<QString>("existing");
-        QTest::newRow("new seal number") << "none";
-        QTest::newRow("number of an existing seal") << "live";
-        QTest::newRow("number of a deleted seal") << "deleted";
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new seal number") << "none"
+                                         << "1234567";
+        QTest::newRow("blanks around the number are dropped") << "none"
+                                                              << " 12345 ";
+        QTest::newRow("number of a deleted seal") << "deleted"
+                                                  << "1234567";
     }
 
     void saveNew() {
         QFETCH(QString, existing);
+        QFETCH(QString, typed);
         TTestDatabase db(true);
         TDataAccess& dataAccess = TAppContext::DataAccess();
         const TDoctorSeal old(QStringLiteral("1234567"), QStringLiteral("Dr. Régi"), QStringLiteral("123456789"));
@@ -120,7 +136,7 @@ private slots:
         TDoctorSeal seal;
         TfrmDoctorSealData dialog(nullptr, seal, false);
         TForm form(dialog);
-        Type(form, QStringLiteral("1234567"), QStringLiteral("Dr. Új Ödön"));
+        Type(form, typed, QStringLiteral("Dr. Új Ödön"));
         QTest::mouseClick(form.bbOK, Qt::LeftButton);
 
         QCOMPARE(prompter.Count(), 1);
@@ -129,9 +145,43 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         const std::unique_ptr<TDoctorSealList> list = dataAccess.GetDoctorSealListFiltered(QString(), QString());
         QCOMPARE(list->Count(), 1);
-        QCOMPARE(list->GetItem(0)->SealNumber, QStringLiteral("1234567"));
+        QCOMPARE(list->GetItem(0)->SealNumber, typed.trimmed());
         QCOMPARE(list->GetItem(0)->Name, QStringLiteral("Dr. Új Ödön"));
         QCOMPARE(list->GetItem(0)->ANTSZNumber, QStringLiteral("0"));
+    }
+
+    // A new seal must not take the number of a live one: saving would rename that doctor on every prescription
+    // of the seal. Blanks around the typed number do not make it another seal.
+    void newSealOverALiveOneIsRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("same number") << "1234567";
+        QTest::newRow("same number after a blank") << " 123456";
+    }
+    void newSealOverALiveOneIsRefused() {
+        QFETCH(QString, typed);
+        TTestDatabase db(true);
+        TDataAccess& dataAccess = TAppContext::DataAccess();
+        const QString number = typed.trimmed();
+        dataAccess.PutDoctorSeal(TDoctorSeal(number, QStringLiteral("Dr. Régi Rezső"), QStringLiteral("0")));
+
+        TRecordingPrompter prompter;
+        TDoctorSeal seal;
+        TfrmDoctorSealData dialog(nullptr, seal, false);
+        TForm form(dialog);
+        Type(form, typed, QStringLiteral("Dr. Új Ödön"));
+        QTest::mouseClick(form.bbOK, Qt::LeftButton);
+
+        QCOMPARE(prompter.Count(), 1);
+        QCOMPARE(prompter.Last().Icon, QMessageBox::Critical);
+        QCOMPARE(prompter.Last().Text,
+                 QStringLiteral("A megadott pecsétszámmal már létezik orvospecsét: %1 (Dr. Régi Rezső)!").arg(number));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.isVisible());
+        const std::unique_ptr<TDoctorSealList> list = dataAccess.GetDoctorSealListFiltered(QString(), QString());
+        QCOMPARE(list->Count(), 1);
+        QCOMPARE(list->GetItem(0)->Name, QStringLiteral("Dr. Régi Rezső"));
+        QVERIFY(seal.SealNumber.isEmpty());
+        SaveScreenshot(&dialog, QStringLiteral("TfrmDoctorSealData_refused"));
     }
 
     void modifyKeepsTheNumberAndStoresZeroAntsz() {

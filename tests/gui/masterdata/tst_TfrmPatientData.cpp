@@ -1,4 +1,5 @@
 #include "TMasterDataTestHelpers.h"
+#include "TModalDriver.h"
 #include "TRecordingPrompter.h"
 #include "TTestDatabase.h"
 #include "core/base/TClock.h"
@@ -231,21 +232,14 @@ private slots:
         QCOMPARE(stored->IdentityTypeRef, QStringLiteral("02"));
     }
 
-    void newPatientOverExistingKey_data() {
-        QTest::addColumn<bool>("deleted");
-        QTest::newRow("existing patient is overwritten") << false;
-        QTest::newRow("deleted patient comes back") << true;
-    }
-
-    void newPatientOverExistingKey() {
-        QFETCH(bool, deleted);
+    // A deleted patient's number may be taken again: the deleted row comes back with the new values.
+    void newPatientOverADeletedOne() {
         TTestDatabase db(true);
         TDataAccess& dataAccess = TAppContext::DataAccess();
         const TPatient old(QStringLiteral("123456788"), QStringLiteral("348"), QStringLiteral("01"), QString(),
                            QStringLiteral("Régi Név"), TPatient::GenderMale, TDateTime::FromYmd(1950, 1, 1));
         dataAccess.PutPatient(old);
-        if (deleted)
-            dataAccess.DeletePatient(old);
+        dataAccess.DeletePatient(old);
 
         TRecordingPrompter prompter;
         TPatient patient;
@@ -254,11 +248,118 @@ private slots:
         FillValid(form);
         QTest::mouseClick(form.bbOK, Qt::LeftButton);
 
+        QCOMPARE(prompter.Count(), 1);
         QCOMPARE(prompter.Last().Text, QStringLiteral("Az adatok sikeresen mentésre kerültek!"));
         const std::unique_ptr<TPatientList> list = dataAccess.GetPatientListFiltered(QString(), QString());
         QCOMPARE(list->Count(), 1);
         QCOMPARE(list->GetItem(0)->Name, QStringLiteral("Kiss Éva"));
         QCOMPARE(list->GetItem(0)->Gender, TPatient::GenderFemale);
+    }
+
+    // A new patient with the number of a live one is not saved over it: the user is offered the stored patient.
+    // "Nem" keeps the typed data in the dialog; "Igen" shows the stored patient for modification.
+    void newPatientOverALiveOneIsRefused_data() {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("offer declined") << false;
+        QTest::newRow("stored patient opened") << true;
+    }
+    void newPatientOverALiveOneIsRefused() {
+        QFETCH(bool, open);
+        TTestDatabase db(true);
+        TDataAccess& dataAccess = TAppContext::DataAccess();
+        dataAccess.PutPatient(TPatient(QStringLiteral("123456788"), QStringLiteral("348"), QStringLiteral("01"),
+                                       QString(), QStringLiteral("Régi Név"), TPatient::GenderMale,
+                                       TDateTime::FromYmd(1950, 1, 1)));
+
+        TRecordingPrompter prompter;
+        prompter.AddAnswer(open ? mbYes : mbNo);
+        TPatient patient;
+        TfrmPatientData dialog(nullptr, patient, false);
+        TForm form(dialog);
+        FillValid(form);
+        QTest::mouseClick(form.bbOK, Qt::LeftButton);
+
+        QCOMPARE(prompter.Count(), 1);
+        QCOMPARE(prompter.Last().Icon, QMessageBox::Question);
+        QCOMPARE(prompter.Last().Buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(prompter.Last().Text,
+                 QStringLiteral("A megadott azonosítóval már van páciens a nyilvántartásban: 123-456-788 (Régi Név).\n"
+                                "Megnyitja a meglévő páciens adatait?"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Stored(QStringLiteral("123456788"))->Name, QStringLiteral("Régi Név"));
+        QCOMPARE(Stored(QStringLiteral("123456788"))->Gender, TPatient::GenderMale);
+        QCOMPARE(form.edName->text(), open ? QStringLiteral("Régi Név") : QStringLiteral("Kiss Éva"));
+        QCOMPARE(form.edId->isEnabled(), !open);
+        QCOMPARE(form.rbMale->isChecked(), open);
+        QCOMPARE(form.dtBirthDate->date(), open ? QDate(1950, 1, 1) : QDate(1970, 5, 6));
+        SaveScreenshot(&dialog, QStringLiteral("TfrmPatientData_%1").arg(open ? "opened" : "declined"));
+        if (!open)
+            return;
+
+        // Opened: OK now changes the stored patient, under its own number.
+        prompter.Clear();
+        form.edName->setText(QStringLiteral("Régi Név Javítva"));
+        QTest::mouseClick(form.bbOK, Qt::LeftButton);
+        QCOMPARE(prompter.Last().Text, QStringLiteral("Az adatok sikeresen mentésre kerültek!"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(patient.Id, QStringLiteral("123456788"));
+        QCOMPARE(Stored(QStringLiteral("123456788"))->Name, QStringLiteral("Régi Név Javítva"));
+        QCOMPARE(dataAccess.GetPatientListFiltered(QString(), QString())->Count(), 1);
+    }
+
+    // The number is the patient's key, for every identity type: without one, all such patients would share the
+    // empty key and each new one would overwrite the last.
+    void newPatientNeedsANumber_data() {
+        QTest::addColumn<QString>("identityType");
+        QTest::newRow("passport") << "Útlevél";
+        QTest::newRow("other") << "Egyéb";
+        QTest::newRow("TAJ") << "TAJ szám";
+    }
+    void newPatientNeedsANumber() {
+        QFETCH(QString, identityType);
+        TTestDatabase db(true);
+        TRecordingPrompter prompter;
+        TPatient patient;
+        TfrmPatientData dialog(nullptr, patient, false);
+        TForm form(dialog);
+        FillValid(form);
+        SelectByText(form.cbNationality, QStringLiteral("Németország"));
+        SelectByText(form.cbIdentityType, identityType);
+        form.edId->clear();
+        QTest::mouseClick(form.bbOK, Qt::LeftButton);
+
+        QCOMPARE(prompter.Count(), 1);
+        QCOMPARE(prompter.Last().Icon, QMessageBox::Critical);
+        QCOMPARE(prompter.Last().Text, QStringLiteral("Az azonosító megadása kötelező!\n"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(TAppContext::DataAccess().GetPatientListFiltered(QString(), QString())->Count(), 0);
+    }
+
+    // A patient stored without a number by an older release opens with its data, not as a blank form, and can
+    // still be changed.
+    void patientWithoutANumberOpensWithItsData() {
+        TTestDatabase db(true);
+        TDataAccess& dataAccess = TAppContext::DataAccess();
+        dataAccess.PutPatient(TPatient(QString(), QStringLiteral("276"), QStringLiteral("02"), QString(),
+                                       QStringLiteral("Régi Külföldi"), TPatient::GenderFemale,
+                                       TDateTime::FromYmd(1960, 3, 4)));
+        std::unique_ptr<TPatient> patient = dataAccess.GetPatient(QString());
+        QVERIFY(patient);
+
+        TRecordingPrompter prompter;
+        TfrmPatientData dialog(nullptr, *patient, true);
+        TForm form(dialog);
+        QCOMPARE(form.edName->text(), QStringLiteral("Régi Külföldi"));
+        QVERIFY(form.rbFemale->isChecked());
+        QCOMPARE(form.cbNationality->currentText(), QStringLiteral("Németország"));
+        QCOMPARE(form.cbIdentityType->currentText(), QStringLiteral("Útlevél"));
+        QCOMPARE(form.dtBirthDate->date(), QDate(1960, 3, 4));
+
+        form.edName->setText(QStringLiteral("Régi Külföldi Anna"));
+        QTest::mouseClick(form.bbOK, Qt::LeftButton);
+        QCOMPARE(prompter.Last().Text, QStringLiteral("Az adatok sikeresen mentésre kerültek!"));
+        QCOMPARE(Stored(QString())->Name, QStringLiteral("Régi Külföldi Anna"));
     }
 
     void modifyLoadsAndKeepsTheKey() {

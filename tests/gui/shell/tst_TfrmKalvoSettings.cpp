@@ -1,3 +1,4 @@
+#include "TModalDriver.h"
 #include "TRecordingPrompter.h"
 #include "TTestDatabase.h"
 #include "core/masterdata/TKalvoSettings.h"
@@ -181,6 +182,15 @@ void tst_TfrmKalvoSettings::OK_invalid_data() {
                                            << "Orvan"
                                            << "4123"
                                            << "Az elszámoló kód érvénytelen!\n";
+    // A number reader takes these, the report's four-digit field does not; once saved they could not be mended.
+    QTest::newRow("partner with a sign") << true << "-123"
+                                         << "Orvan"
+                                         << "4123"
+                                         << "Az elszámoló kód érvénytelen!\n";
+    QTest::newRow("partner with a decimal comma") << true << "1,23"
+                                                  << "Orvan"
+                                                  << "4123"
+                                                  << "Az elszámoló kód érvénytelen!\n";
     QTest::newRow("dealer 5123") << true << "0042"
                                  << "Orvan"
                                  << "5123"
@@ -220,6 +230,8 @@ void tst_TfrmKalvoSettings::OK_invalid() {
     QCOMPARE(prompter.Last().Text, expected);
     QVERIFY(dialog.isVisible());
     QCOMPARE(RowCount(f.Db.DataAccess()), 0);
+    SaveScreenshot(&dialog,
+                   QStringLiteral("TfrmKalvoSettings_%1").arg(QString(QTest::currentDataTag()).replace(' ', '_')));
 }
 
 void tst_TfrmKalvoSettings::OK_valid_savesAndLocks() {

@@ -10,6 +10,7 @@
 #include "gui/shell/TfrmLogin.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -19,6 +20,16 @@ class tst_TfrmLogin : public QObject {
 
 private:
     const TDateTime m_now = TDateTime::FromDateTime(QDateTime(QDate(2026, 3, 2), QTime(8, 15, 0)));
+    std::shared_ptr<TFixedClock> m_clock;
+
+    // The clock moved on from the start of the test.
+    void At(double seconds) {
+        m_clock->SetNow(TDateTime::FromDateTime(m_now.ToDateTime().addMSecs(qRound64(seconds * 1000))));
+    }
+
+    static void ClickOk(QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOk")), Qt::LeftButton);
+    }
 
     static void Fill(QWidget* dialog, const QString& name, const QString& password) {
         auto* edUserName = dialog->findChild<QLineEdit*>(QStringLiteral("edUserName"));
@@ -37,7 +48,10 @@ private:
     }
 
 private slots:
-    void init() { TAppContext::SetClock(std::make_shared<TFixedClock>(m_now)); }
+    void init() {
+        m_clock = std::make_shared<TFixedClock>(m_now);
+        TAppContext::SetClock(m_clock);
+    }
     void cleanup() {
         TModalDriver::Reset();
         TAppContext::Reset();
@@ -97,6 +111,8 @@ private slots:
         TModalDriver::WhenModal([&](QWidget* dialog) {
             Fill(dialog, QStringLiteral("Admin"), QStringLiteral("rossz"));
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOk")), Qt::LeftButton);
+            // A failure makes the name wait a second.
+            At(1);
             Fill(dialog, QStringLiteral("Admin"), QLatin1String(TTestDatabase::AdminPassword));
             QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("edPassword")), Qt::Key_Return);
         });
@@ -105,7 +121,115 @@ private slots:
         QCOMPARE(prompter.Count(), 1);
         QVERIFY(TAppContext::CurrentUser() != nullptr);
         QCOMPARE(TAppContext::CurrentUser()->LoginName, QStringLiteral("Admin"));
-        QCOMPARE(db.DataAccess().GetUserByLoginName(QStringLiteral("Admin"))->LastLoginDate, m_now);
+        QCOMPARE(db.DataAccess().GetUserByLoginName(QStringLiteral("Admin"))->LastLoginDate,
+                 TDateTime::FromDateTime(QDateTime(QDate(2026, 3, 2), QTime(8, 15, 1))));
+    }
+
+    // After a failure the next attempt under that name must wait: before the wait is over even the right
+    // password is refused with the same message for a known and an unknown name, and the dialog stays open.
+    void earlyAttemptWaits_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("known user") << "Admin";
+        QTest::newRow("unknown name") << "Senki";
+    }
+    void earlyAttemptWaits() {
+        QFETCH(QString, name);
+        TTestDatabase db(true);
+        TRecordingPrompter prompter;
+        TfrmLogin dialog(nullptr, false);
+        dialog.show();
+        Fill(&dialog, name, QStringLiteral("rossz"));
+        ClickOk(&dialog);
+        At(0.5);
+        ClickOk(&dialog);
+        At(1.5);
+        ClickOk(&dialog);
+        At(2.6);
+        Fill(&dialog, name, QLatin1String(TTestDatabase::AdminPassword));
+        ClickOk(&dialog);
+        const QString wait = QStringLiteral("Túl sok sikertelen bejelentkezési kísérlet! Kérem, várjon 1 másodpercet, "
+                                            "mielőtt újra próbálkozik!");
+        QCOMPARE(prompter.Count(), 4);
+        QCOMPARE(prompter.Records()[0].LongDescription, TLoginService::AuthenticationFailedText);
+        QCOMPARE(prompter.Records()[1].LongDescription, wait);
+        QCOMPARE(prompter.Records()[2].LongDescription, TLoginService::AuthenticationFailedText);
+        QCOMPARE(prompter.Records()[3].LongDescription, wait);
+        for (const TPromptRecord& record : prompter.Records())
+            QCOMPARE(record.ShortDescription, QStringLiteral("Hiba!"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.User() == nullptr);
+
+        At(3.5);
+        ClickOk(&dialog);
+        QCOMPARE(dialog.User() != nullptr, name == QLatin1String("Admin"));
+        QCOMPARE(prompter.Count(), name == QLatin1String("Admin") ? 4 : 5);
+    }
+
+    // A user whose password the administrator gave must set an own one right after the login, with the password
+    // dialog's rules; cancelling it cancels the login.
+    void givenPasswordMustBeChanged_data() {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("changed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void givenPasswordMustBeChanged() {
+        QFETCH(bool, change);
+        TTestDatabase db(true);
+        TUser given(TUser::UndefinedId(), QStringLiteral("Új Ugocsa"), QStringLiteral("uj"),
+                    TPasswordHash::HashForStorage(QStringLiteral("adott1")), TDateTime::FromYmd(2030, 1, 1),
+                    TDateTime(), TDateTime(), false, RightPatientAdmin);
+        given.MustChangePassword = true;
+        db.DataAccess().PutUser(given);
+        TUser previous(TDateTime{});
+        previous.Id = 42;
+        TAppContext::SetCurrentUser(&previous);
+
+        TRecordingPrompter prompter;
+        TModalDriver::WhenModal([](QWidget* dialog) {
+            Fill(dialog, QStringLiteral("uj"), QStringLiteral("adott1"));
+            ClickOk(dialog);
+        });
+        TModalDriver::WhenModal(
+            [change](QWidget* dialog) {
+                auto* edNew1 = dialog->findChild<QLineEdit*>(QStringLiteral("edNewPassword1"));
+                auto* edNew2 = dialog->findChild<QLineEdit*>(QStringLiteral("edNewPassword2"));
+                QVERIFY(!dialog->findChild<QLineEdit*>(QStringLiteral("edOldPassword"))->isEnabled());
+                SaveScreenshot(dialog, QStringLiteral("TfrmLogin_givenPassword"));
+                if (!change) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                    return;
+                }
+                // The rules of the password dialog hold here too.
+                QTest::keyClicks(edNew1, QStringLiteral("ab"));
+                QTest::keyClicks(edNew2, QStringLiteral("ab"));
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
+                QVERIFY(dialog->isVisible());
+                edNew1->clear();
+                edNew2->clear();
+                QTest::keyClicks(edNew1, QStringLiteral("Sajat-Jelszo-9"));
+                QTest::keyClicks(edNew2, QStringLiteral("Sajat-Jelszo-9"));
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
+            },
+            "TfrmSetPassword");
+        QCOMPARE(TfrmLogin::LoginUser(nullptr), change);
+        QVERIFY(TModalDriver::AllDone());
+
+        QCOMPARE(prompter.Records().first().Icon, QMessageBox::Information);
+        QCOMPARE(prompter.Records().first().Text,
+                 QStringLiteral("Kérem, változtassa meg a rendszergazdától kapott jelszót!"));
+        const std::unique_ptr<TUser> stored = db.DataAccess().GetUserByLoginName(QStringLiteral("uj"));
+        QCOMPARE(stored->MustChangePassword, !change);
+        QCOMPARE(TPasswordHash::Verify(stored->PasswordHash, QStringLiteral("Sajat-Jelszo-9")), change);
+        if (change) {
+            QCOMPARE(prompter.Count(), 2);
+            QCOMPARE(prompter.Last().ShortDescription, QStringLiteral("Ellenőrzési hiba!"));
+            QCOMPARE(prompter.Last().LongDescription, QStringLiteral("A megadott jelszó túl rövid!"));
+            QCOMPARE(TAppContext::CurrentUser()->LoginName, QStringLiteral("uj"));
+            QVERIFY(!TAppContext::CurrentUser()->MustChangePassword);
+        } else {
+            QCOMPARE(prompter.Count(), 1);
+            QCOMPARE(TAppContext::CurrentUser()->Id, 42);
+        }
     }
 
     void cancelKeepsThePreviousUser() {

@@ -132,7 +132,8 @@ private slots:
     void administratorSetsAnotherUsersPassword() {
         const TUser admin = Stored(QStringLiteral("Admin"));
         LogIn(admin);
-        AddUser(QStringLiteral("Kiss Anna"), QStringLiteral("kanna"), QStringLiteral("regi1"), 0);
+        const TUser anna = AddUser(QStringLiteral("Kiss Anna"), QStringLiteral("kanna"), QStringLiteral("regi1"), 0);
+        m_db->DataAccess().SetUserMustChangePassword(anna.Id, true);
         TModalDriver::WhenModal([&](QWidget* dialog) {
             auto* users = Child<QComboBox>(dialog, "cbUserList");
             QVERIFY(users->isEnabled());
@@ -147,6 +148,8 @@ private slots:
         QVERIFY(TfrmSetPassword::SetPassword(nullptr));
         QVERIFY(TPasswordHash::Verify(Stored(QStringLiteral("kanna")).PasswordHash, QStringLiteral("ujjelszo")));
         QCOMPARE(TAppContext::CurrentUser()->PasswordHash, admin.PasswordHash);
+        // A password the administrator chose is not the user's own: the duty to change it stays.
+        QVERIFY(Stored(QStringLiteral("kanna")).MustChangePassword);
     }
 
     // The user dialog's checks, in order, each in an error box.
@@ -215,6 +218,8 @@ private slots:
             QCOMPARE(stored->Name, QStringLiteral("Új Ember"));
             QCOMPARE(stored->Rights, RightPatientAdmin);
             QVERIFY(TPasswordHash::Verify(stored->PasswordHash, QStringLiteral("abc")));
+            // The administrator knows this password: the user must set an own one at the first login.
+            QVERIFY(stored->MustChangePassword);
         }
     }
 
