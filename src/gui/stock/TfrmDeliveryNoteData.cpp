@@ -355,14 +355,13 @@ void TfrmDeliveryNoteData::bbOKClick() {
     TTraceScope trace(TraceClass, "bbOKClick");
     if (!IsValid())
         return;
-    const TSaveResult result = Save();
-    // A refused note is one that did not pass the checks: it is neither printed nor closed.
-    if (result == srRefused)
+    // A note that was not stored is neither printed nor closed: its number was not committed, so a record
+    // printed for it would be replaced by the next note that gets the same number.
+    if (Save() != srSaved)
         return;
     if (m_mode.HasDocumentNumber())
         TDeliveryReport::PrepareAndPreview(this, m_note);
-    if (result == srSaved)
-        accept();
+    accept();
 }
 
 void TfrmDeliveryNoteData::bbNewClick() {

@@ -405,8 +405,9 @@ private slots:
         COMPARE_LEVELS(db, Levels(4, 10, 2));
     }
 
-    // A save that fails shows the error, stores nothing and leaves the number to be used; the record is printed
-    // all the same. Once the fault is gone the same OK stores the note under that number.
+    // A save that fails shows the error, stores nothing and leaves the number to be used; no record is printed
+    // for the note that was not stored (the next note with that number would silently replace it). Once the
+    // fault is gone the same OK stores the note under that number and prints its record once.
     void failedSaveKeepsTheNumber() {
         TTestDatabase db(true);
         RecordInstitution();
@@ -420,8 +421,8 @@ private slots:
         QCOMPARE(prompter.Last().ShortDescription, M("Hiba történt az adatok lekérdezése közben!"));
         QVERIFY(prompter.Last().LongDescription.contains(QStringLiteral("line refused")));
         QVERIFY(dialog.isVisible());
-        // The protocol is made all the same.
-        QCOMPARE(m_setUp.Opened, QStringList{Protocol(QStringLiteral("O-0001/24/0212345678"))});
+        QCOMPARE(m_setUp.Opened, QStringList());
+        QVERIFY(!QFileInfo::exists(Protocol(QStringLiteral("O-0001/24/0212345678"))));
         QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 0);
         QCOMPARE(Counters(db.DataAccess()), QString());
         COMPARE_LEVELS(db, StartLevels());
@@ -430,7 +431,7 @@ private slots:
         Click(form.bbOK);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Counters(db.DataAccess()), QStringLiteral("O/2024=1"));
-        QCOMPARE(m_setUp.Opened.size(), 2);
+        QCOMPARE(m_setUp.Opened, QStringList{Protocol(QStringLiteral("O-0001/24/0212345678"))});
         QCOMPARE(db.DataAccess().GetDeliveryNote(note.Id, false)->DeliveryNoteNumber,
                  QStringLiteral("O-0001/24/0212345678"));
         COMPARE_LEVELS(db, Levels(4, 10, 3));
