@@ -158,3 +158,31 @@ void TDeliveryNoteService::SaveDeliveryNote(TDataAccess& dataAccess, const TOper
     });
     Assign(note, work);
 }
+
+void TDeliveryNoteService::SaveResumeDeliveryNote(TDataAccess& dataAccess, TDeliveryNote& note, int32_t batchId) {
+    TTraceScope trace(TraceClass, "SaveResumeDeliveryNote", {&note, batchId});
+    TDeliveryNote work(note, true);
+    dataAccess.InTransaction([&] {
+        // What is still out per medicine and expiry day: another workstation may have taken back or redeemed
+        // some of it since the dialog read the batch.
+        std::map<TDayKey, double> outstanding;
+        const std::unique_ptr<TStockQuantityItemList> rows =
+            dataAccess.GetQuantityListOfStocksDeliveredFotOtherInstitute(batchId, 0, false);
+        for (int i = 0; i < rows->Count(); ++i) {
+            const TStockQuantityItem& row = *rows->GetItem(i);
+            outstanding[{row.TTTRef, row.ExpirationDate.Days()}] += row.AvailableQuantity;
+        }
+        std::map<TDayKey, double> resumed;
+        for (int i = 0; i < work.StockItems.Count(); ++i)
+            resumed[DayKey(*work.StockItems.GetItem(i))] += work.StockItems.GetItem(i)->Quantity;
+        for (const auto& [key, quantity] : resumed) {
+            const auto it = outstanding.find(key);
+            // Compared as the dialog compares a typed quantity: with the available quantity rounded.
+            const double available = it != outstanding.end() ? std::nearbyint(it->second) : 0.0;
+            if (quantity > available + QuantityTolerance)
+                throw EDeliveryNoteRefused(QString::fromUtf8(TResumeDeliveryRules::MsgQuantityOutOfRange));
+        }
+        dataAccess.InternalPutDeliveryNote(work);
+    });
+    Assign(note, work);
+}

@@ -8,6 +8,7 @@
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TDeliveryNoteService.h"
 #include "core/stock/TDeliveryNote.h"
 #include "core/stock/TDeliveryNoteLines.h"
 #include "core/stock/TOperationTypes.h"
@@ -193,7 +194,10 @@ bool TfrmResumeDeliveryFromOtherInstitute::Save() {
         THourglass hourglass;
         ViewToDeliveryNote();
         // A new note in the hand-over's batch; its number is the hand-over's and is not checked.
-        TAppContext::DataAccess().PutDeliveryNote(m_note);
+        TDeliveryNoteService::SaveResumeDeliveryNote(TAppContext::DataAccess(), m_note, m_batchId);
+    } catch (const EDeliveryNoteRefused& refusal) {
+        ShowMessageBox(this, mkError, refusal.Message());
+        return trace.Result(false);
     } catch (...) {
         DisplayError(this, Translate(QString::fromUtf8(MsgSaveError)), GetExceptionText());
         return trace.Result(false);
