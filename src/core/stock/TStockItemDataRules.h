@@ -21,6 +21,8 @@ public:
         // The day in the opening-stock field (shown or not).
         TDateTime StockOpenDate;
         TDateTime ExpirationDate;
+        // Whether the user chooses the expiry day (a correction keeps the stored line's).
+        bool ExpirationDateEnabled = true;
     };
 
     static constexpr const char* MsgNoMedicine = "A gyógyszer nincs megadva!";

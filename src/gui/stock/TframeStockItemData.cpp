@@ -144,6 +144,7 @@ bool TframeStockItemData::IsValid() {
     entry.StockOpenDateEnabled = m_ui->dtStockOpenDate->isEnabled();
     entry.StockOpenDate = TDateTime::FromDate(m_ui->dtStockOpenDate->date());
     entry.ExpirationDate = TDateTime::FromDate(m_ui->dtExpirationDate->date());
+    entry.ExpirationDateEnabled = m_ui->dtExpirationDate->isEnabled();
     QStringList messages = TStockItemDataRules::FieldMessages(entry, TAppContext::Clock().Today());
     if (messages.isEmpty() && TStockItemDataRules::IsOpeningStockCorrection(entry.Kind)) {
         // The line as it was before the edit: what of its old quantity is still in stock.

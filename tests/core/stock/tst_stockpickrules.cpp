@@ -214,12 +214,38 @@ private slots:
         e.StockOpenDate = Day(2023, 12, 31);
         QTest::newRow("recorded opening day last year") << e << QStringList();
 
-        // Expiry: from the opening day for kinds 0 to 7, from tomorrow for the others; at most ten years ahead.
-        e = Entry(4);
+        // Expiry: from the opening day for the opening stock, never in the past for a receipt, from tomorrow for
+        // the receipts from another Orvan and the taking back; at most ten years ahead.
+        e = Entry(0);
         e.ExpirationDate = e.StockOpenDate;
-        QTest::newRow("receipt expiring on the opening day") << e << QStringList();
+        QTest::newRow("opening stock expiring on the opening day") << e << QStringList();
         e.ExpirationDate = Day(2024, 1, 14);
-        QTest::newRow("receipt expiring before the opening day") << e << QStringList{M(R::MsgBadExpirationDate)};
+        QTest::newRow("opening stock expiring before the opening day") << e << QStringList{M(R::MsgBadExpirationDate)};
+        for (int kind : {4, 6}) {
+            e = Entry(kind);
+            e.ExpirationDate = Day(2024, 5, 6);
+            QTest::addRow("kind %d expiring today", kind) << e << QStringList();
+            e.ExpirationDate = e.StockOpenDate;
+            QTest::addRow("kind %d expiring on the opening day, in the past", kind)
+                << e << QStringList{M(R::MsgBadExpirationDate)};
+            e.ExpirationDate = Day(2024, 5, 5);
+            QTest::addRow("kind %d expired yesterday", kind) << e << QStringList{M(R::MsgBadExpirationDate)};
+            e.StockOpenDate = TDateTime();
+            e.ExpirationDate = Day(1900, 1, 1);
+            QTest::addRow("kind %d left on 1900.01.01, no opening day", kind)
+                << e << QStringList{M(R::MsgBadExpirationDate)};
+        }
+        // A correction of a stored line keeps the line's day, also one that has passed since.
+        e = Entry(6);
+        e.ExpirationDateEnabled = false;
+        e.ExpirationDate = Day(2024, 5, 5);
+        QTest::newRow("correction of a line expired since") << e << QStringList();
+        for (int kind : {8, 12}) {
+            e = Entry(kind);
+            e.StockOpenDate = TDateTime();
+            e.ExpirationDate = Day(1900, 1, 1);
+            QTest::addRow("kind %d left on 1900.01.01", kind) << e << QStringList{M(R::MsgBadExpirationDate)};
+        }
         e = Entry(8);
         e.ExpirationDate = Day(2024, 5, 6);
         QTest::newRow("other Orvan expiring today") << e << QStringList{M(R::MsgBadExpirationDate)};

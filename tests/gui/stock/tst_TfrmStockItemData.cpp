@@ -236,6 +236,54 @@ private slots:
         QCOMPARE(form.edQuantity->text(), QString::number(value));
     }
 
+    // Every receipt line refuses an expiry day in the past, and the day the field starts on (1900.01.01) when
+    // the user leaves it untouched, also while no opening-stock day is recorded; nothing reaches the line.
+    // Today (2024-05-06) is the earliest day of a receipt with a delivery note and of its correction's new
+    // lines; an invalid date is shown as QDate().
+    void receiptExpiryIsNeverInThePast_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QDate>("expiry");
+        QTest::addColumn<bool>("accepted");
+        for (int operation : {5, 7, 9, 11, 13}) {
+            QTest::addRow("operation %d, untouched", operation) << operation << QDate() << false;
+            QTest::addRow("operation %d, yesterday", operation) << operation << QDate(2024, 5, 5) << false;
+            QTest::addRow("operation %d, tomorrow", operation) << operation << QDate(2024, 5, 7) << true;
+        }
+        QTest::newRow("receipt expiring today") << 5 << QDate(2024, 5, 6) << true;
+        QTest::newRow("from another Orvan expiring today") << 9 << QDate(2024, 5, 6) << false;
+    }
+
+    void receiptExpiryIsNeverInThePast() {
+        QFETCH(int, operation);
+        QFETCH(QDate, expiry);
+        QFETCH(bool, accepted);
+        TTestDatabase db(true);
+        AddMedicines(db.DataAccess());
+        TRecordingPrompter prompter;
+        TStockItem line;
+        line.OperationRef = operation;
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(modal);
+            QVERIFY(form.dtExpirationDate->isEnabled());
+            QCOMPARE(form.dtExpirationDate->date(), QDate(1900, 1, 1));
+            Choose(form, QStringLiteral("Béres csepp - TK200"));
+            TypeQuantity(form, QStringLiteral("4"));
+            if (expiry.isValid())
+                form.dtExpirationDate->setDate(expiry);
+            QTest::mouseClick(form.bbOK, Qt::LeftButton);
+            if (!accepted) {
+                QVERIFY(modal->isVisible());
+                QCOMPARE(prompter.Count(), 1);
+                QCOMPARE(prompter.Last().Text, QStringLiteral("A lejárat dátuma érvénytelen!\n"));
+                QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("bbCancel")), Qt::LeftButton);
+            }
+        });
+        QCOMPARE(TfrmStockItemData::EditStockItem(nullptr, line), accepted);
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(line.ExpirationDate, accepted ? TDateTime::FromDate(expiry) : TDateTime());
+        QCOMPARE(line.Quantity, accepted ? 4.0 : 0.0);
+    }
+
     void editStockItemChangesOnlyTheLine() {
         TTestDatabase db(true);
         TDataAccess& da = db.DataAccess();
