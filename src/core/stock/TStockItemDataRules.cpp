@@ -25,7 +25,7 @@ QStringList TStockItemDataRules::FieldMessages(const TEntry& entry, TDateTime to
     QStringList messages;
     if (!entry.HasMedicine)
         messages << Msg(MsgNoMedicine);
-    if (entry.Quantity < 0)
+    if (!entry.QuantityReadable || entry.Quantity < 0)
         messages << Msg(MsgBadQuantity);
     else if (entry.Quantity == 0 && !IsOpeningStockCorrection(entry.Kind))
         messages << Msg(MsgNoQuantity);

@@ -15,8 +15,10 @@ public:
     struct TEntry {
         int Kind = 0;
         bool HasMedicine = false;
-        // The value of the quantity's up-down control.
+        // The value of the quantity's up-down control, and whether the text typed there reads as that whole
+        // number (a text that does not is refused, never read as another quantity).
         int Quantity = 0;
+        bool QuantityReadable = true;
         bool StockOpenDateEnabled = false;
         // The day in the opening-stock field (shown or not).
         TDateTime StockOpenDate;

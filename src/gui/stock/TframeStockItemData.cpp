@@ -120,8 +120,9 @@ void TframeStockItemData::StockItemToView() {
 }
 
 void TframeStockItemData::edQuantityExit() {
-    // The field shows the control's whole number, whatever was typed.
-    m_ui->udQuantity->setValue(m_ui->udQuantity->value());
+    // A whole number is shown as the control's value; any other text stays as typed, for IsValid to refuse.
+    if (m_ui->udQuantity->HasAcceptableText())
+        m_ui->udQuantity->setValue(m_ui->udQuantity->value());
 }
 
 void TframeStockItemData::ViewToStockItem() {
@@ -141,6 +142,7 @@ bool TframeStockItemData::IsValid() {
     entry.Kind = m_operation.Kind;
     entry.HasMedicine = SelectedMedicine() != nullptr;
     entry.Quantity = m_ui->udQuantity->value();
+    entry.QuantityReadable = m_ui->udQuantity->HasAcceptableText();
     entry.StockOpenDateEnabled = m_ui->dtStockOpenDate->isEnabled();
     entry.StockOpenDate = TDateTime::FromDate(m_ui->dtStockOpenDate->date());
     entry.ExpirationDate = TDateTime::FromDate(m_ui->dtExpirationDate->date());

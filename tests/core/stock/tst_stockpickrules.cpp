@@ -65,9 +65,20 @@ private slots:
         QTest::newRow("letters") << "x" << 5.0 << nan << 0.0;
         QTest::newRow("empty") << "" << 5.0 << nan << 0.0;
         QTest::newRow("decimal point") << "1.5" << 5.0 << ok << 1.5;
-        QTest::newRow("decimal comma, C locale") << "1,5" << 5.0 << nan << 0.0;
-        QTest::newRow("exponent above") << "1e3" << 5.0 << range << 0.0;
-        QTest::newRow("exponent within") << "5e-1" << 5.0 << ok << 0.5;
+        // The Hungarian decimal comma and the point alike, whatever the locale; nothing that could be read as
+        // a number of another magnitude (group separators, exponents) or with letters dropped.
+        QTest::newRow("decimal comma") << "2,5" << 5.0 << ok << 2.5;
+        QTest::newRow("comma without fraction") << "2," << 5.0 << ok << 2.0;
+        QTest::newRow("comma first") << ",5" << 5.0 << ok << 0.5;
+        QTest::newRow("blanks around") << " 3 " << 5.0 << ok << 3.0;
+        QTest::newRow("two separators") << "1,2,3" << 5.0 << nan << 0.0;
+        QTest::newRow("group and decimal") << "1.000,5" << 5000.0 << nan << 0.0;
+        QTest::newRow("blank inside") << "1 000" << 5000.0 << nan << 0.0;
+        QTest::newRow("letter after digits") << "2a" << 5.0 << nan << 0.0;
+        QTest::newRow("letter between digits") << "2x5" << 50.0 << nan << 0.0;
+        QTest::newRow("exponent above") << "1e3" << 5.0 << nan << 0.0;
+        QTest::newRow("exponent within") << "5e-1" << 5.0 << nan << 0.0;
+        QTest::newRow("plus sign") << "+2" << 5.0 << nan << 0.0;
         QTest::newRow("infinity") << "inf" << 5.0 << nan << 0.0;
         QTest::newRow("not a number") << "nan" << 5.0 << nan << 0.0;
         QTest::newRow("available rounded up") << "5" << 4.6 << ok << 5.0;
