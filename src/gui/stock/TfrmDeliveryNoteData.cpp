@@ -466,6 +466,32 @@ void TfrmDeliveryNoteData::SetReasonDetails(bool userChoice) {
         memo->setFocus();
 }
 
+void TfrmDeliveryNoteData::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Shown, the dialog holds what it was opened with; the user's entries start from here.
+    m_enteredData.Remember(this, LinesState());
+}
+
+void TfrmDeliveryNoteData::reject() {
+    if (!m_viewMode && !m_enteredData.MayDiscard(this, LinesState()))
+        return;
+    QDialog::reject();
+}
+
+QString TfrmDeliveryNoteData::LinesState() const {
+    QStringList lines;
+    for (int i = 0; i < m_note.StockItems.Count(); ++i) {
+        const TStockItem& line = *m_note.StockItems.GetItem(i);
+        lines << QStringLiteral("%1:%2:%3:%4:%5")
+                     .arg(line.Id)
+                     .arg(line.OperationRef)
+                     .arg(line.TTTRef)
+                     .arg(line.ExpirationDate.Days())
+                     .arg(line.Quantity);
+    }
+    return lines.join(QLatin1Char(' '));
+}
+
 TStockItem* TfrmDeliveryNoteData::SelectedLine() const {
     const QModelIndexList rows = m_ui->lvMain->selectionModel()->selectedRows();
     return rows.isEmpty() ? nullptr : static_cast<TStockItem*>(m_model->ItemAt(rows.first().row()));

@@ -222,7 +222,21 @@ void TfrmResumeDeliveryFromOtherInstitute::reject() {
         m_pickEditor->CancelEdit();
         return;
     }
+    if (!m_viewMode && !m_enteredData.MayDiscard(this, PicksState()))
+        return;
     QDialog::reject();
+}
+
+void TfrmResumeDeliveryFromOtherInstitute::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_enteredData.Remember(this, PicksState());
+}
+
+QString TfrmResumeDeliveryFromOtherInstitute::PicksState() const {
+    QStringList picks;
+    for (int i = 0; m_pickList && i < m_pickList->Count(); ++i)
+        picks << QString::number(m_pickList->GetItem(i)->SelectedQuantity);
+    return picks.join(QLatin1Char(' '));
 }
 
 void TfrmResumeDeliveryFromOtherInstitute::closeEvent(QCloseEvent* event) {

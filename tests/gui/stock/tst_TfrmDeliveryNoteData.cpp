@@ -437,6 +437,32 @@ private slots:
         COMPARE_LEVELS(db, Levels(4, 10, 3));
     }
 
+    // Esc on a note with entered lines asks before they are thrown away: No keeps the dialog and its lines, Yes
+    // ("Mégse" then) closes it with nothing stored and the number unused.
+    void closingWithEnteredLinesAsks() {
+        TTestDatabase db(true);
+        RecordInstitution();
+        FillStock(db.DataAccess());
+        TRecordingPrompter prompter;
+        THandOver handOver(15, QStringLiteral("Kórház"), QStringLiteral("Alfa"), QStringLiteral("6"));
+        auto& [note, dialog, form, offered] = handOver;
+        QVERIFY(TModalDriver::AllDone());
+        prompter.Clear();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(Boxes(prompter), QStringList{M("A rögzített adatok nem kerültek mentésre, bezáráskor elvesznek. "
+                                                "Biztosan kilép mentés nélkül?")});
+        QCOMPARE(prompter.Last().Icon, QMessageBox::Question);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(ColumnTexts(form.lvMain, 2), QStringList{QStringLiteral("6")});
+        SaveScreenshot(&dialog, QStringLiteral("TfrmDeliveryNoteData_kept_after_No"));
+        prompter.AddAnswer(mbYes);
+        Click(form.bbCancel);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 0);
+        QCOMPARE(Counters(db.DataAccess()), QString());
+    }
+
     void cancelledHandOverLeavesTheNumber() {
         TTestDatabase db(true);
         RecordInstitution();
@@ -449,6 +475,7 @@ private slots:
                 },
                 "TfrmDeliveryNoteData");
             QVERIFY(!TfrmDeliveryNoteData::AddDeliveryNote(nullptr, Operation(15)));
+            QVERIFY(TModalDriver::AllDone());
         }
         QCOMPARE(numbers,
                  (QStringList{QStringLiteral("I-0001/24/0212345678"), QStringLiteral("I-0001/24/0212345678")}));

@@ -155,11 +155,14 @@ private slots:
                 QVERIFY(dialog->isVisible());
                 QTRY_VERIFY(PickEditor(form.lvMain) == nullptr);
                 QCOMPARE(prompter.Count(), 3);
+                // The typed 7 is thrown away only after the question is answered Yes.
+                prompter.AddAnswer(mbYes);
                 Click(form.bbCancel);
             },
             "TfrmResumeDeliveryFromOtherInstitute");
         QVERIFY(!TfrmResumeDeliveryFromOtherInstitute::ResumeDeliveryNote(nullptr, m_handOver));
         QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(prompter.Count(), 4);
         QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 1);
     }
 
@@ -195,6 +198,8 @@ private slots:
                 Click(form.bbOK);
                 QCOMPARE(prompter.Last().Text, message);
                 QVERIFY(dialog->isVisible());
+                // Yes to throwing the typed quantity away.
+                prompter.AddAnswer(mbYes);
                 Click(form.bbCancel);
             },
             "TfrmResumeDeliveryFromOtherInstitute");
@@ -294,6 +299,34 @@ private slots:
         // Of the 10 handed over: 3 redeemed, 5 and 2 taken back, so no Alfa is out any more.
         COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("17")),
                                         Level(m_beta, QStringLiteral("2025-03-31"), QStringLiteral("3"))}));
+    }
+
+    // "Mégse" after quantities were typed asks before they are thrown away: No keeps the dialog and the typed
+    // quantity, Yes closes it with nothing stored.
+    void closingWithTypedQuantitiesAsks() {
+        TTestDatabase db(true);
+        RecordInstitution();
+        HandOver(db.DataAccess());
+        TRecordingPrompter prompter;
+        TModalDriver::WhenModal(
+            [&](QWidget* dialog) {
+                TForm form(dialog);
+                TypeQuantity(form.lvMain, 1, QStringLiteral("2"));
+                Click(form.bbCancel);
+                QCOMPARE(prompter.Count(), 1);
+                QCOMPARE(prompter.Last().Icon, QMessageBox::Question);
+                QCOMPARE(prompter.Last().Text, M("A rögzített adatok nem kerültek mentésre, bezáráskor elvesznek. "
+                                                 "Biztosan kilép mentés nélkül?"));
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(Row(form.lvMain, 1).value(0), QStringLiteral("2"));
+                prompter.AddAnswer(mbYes);
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            },
+            "TfrmResumeDeliveryFromOtherInstitute");
+        QVERIFY(!TfrmResumeDeliveryFromOtherInstitute::ResumeDeliveryNote(nullptr, m_handOver));
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(prompter.Count(), 2);
+        QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 1);
     }
 
     // Read only, the dialog shows every group of the batch, the settled ones too.
