@@ -239,6 +239,8 @@ void TfrmDeliveryNoteData::DeliveryNoteToView() {
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, field->isReadOnly() ? palette.color(QPalette::Window) : QColor(Qt::white));
         field->setPalette(palette);
+        // Tab passes over what the program filled in: typing there would go nowhere.
+        field->setFocusPolicy(field->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
         if (firstEditable == nullptr && !field->isReadOnly())
             firstEditable = field;
     }

@@ -253,6 +253,29 @@ private slots:
         }
         // Nothing is taken from the counters until a note is saved.
         QCOMPARE(Counters(db.DataAccess()), QString());
+        // The cursor starts in the first field to type in, and Tab passes over the filled-in read-only ones:
+        // from field to field up to the day of issue.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QList<QWidget*> expected;
+        const QList<std::pair<QChar, QLineEdit*>> fieldsByKind{{QLatin1Char('S'), form.txtSourceName},
+                                                               {QLatin1Char('S'), form.txtSourceAddress},
+                                                               {QLatin1Char('R'), form.txtDeliveryName},
+                                                               {QLatin1Char('R'), form.txtDeliveryAddress},
+                                                               {QLatin1Char('N'), form.txtDeliveryNoteNumber}};
+        for (const auto& [kind, field] : fieldsByKind)
+            if (editable.contains(kind))
+                expected << field;
+        expected << form.dtDeliveryDate;
+        if (expected.size() > 1) {
+            QCOMPARE(QApplication::focusWidget(), expected.first());
+            QList<QWidget*> visited{QApplication::focusWidget()};
+            for (int i = 1; i < expected.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget();
+            }
+            QCOMPARE(visited, expected);
+        }
         SaveScreenshot(&dialog, QStringLiteral("TfrmDeliveryNoteData_new_%1").arg(operation));
     }
 

@@ -327,6 +327,49 @@ private slots:
         QCOMPARE(line.Quantity, accepted ? 4.0 : 0.0);
     }
 
+    // The line dialog opens with the cursor in its first field the user can change, and Tab goes through the
+    // editor's fields before the buttons: a new receipt line starts at the medicine, a changed line of a
+    // correction (medicine and expiry kept) at the quantity.
+    void lineDialogStartsInItsFirstField_data() {
+        QTest::addColumn<bool>("correction");
+        QTest::newRow("new receipt line") << false;
+        QTest::newRow("line of a correction") << true;
+    }
+    void lineDialogStartsInItsFirstField() {
+        QFETCH(bool, correction);
+        TTestDatabase db(true);
+        AddMedicines(db.DataAccess());
+        TStockItem line;
+        line.OperationRef = TOperationTypes::DeliveryNoteReceipt;
+        if (correction) {
+            line.Id = 7;
+            line.OperationRef = TOperationTypes::DeliveryNoteReceiptCorrection;
+            line.TTTRef = m_a;
+            line.Quantity = 3;
+            line.ExpirationDate = Day(2025, 1, 1);
+        }
+        // The fields by name: the dialog is gone when they are compared.
+        QStringList visited;
+        const QStringList expected =
+            correction ? QStringList{"udQuantity", "bbOK", "bbCancel"}
+                       : QStringList{"cbMedicineList", "udQuantity", "dtExpirationDate", "bbOK", "bbCancel"};
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(modal);
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            visited << QApplication::focusWidget()->objectName();
+            // Tab steps through a date's day, month and year before it leaves the field.
+            for (int presses = 0; visited.size() < expected.size() && presses < 20; ++presses) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget()->objectName() != visited.last())
+                    visited << QApplication::focusWidget()->objectName();
+            }
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("bbCancel")), Qt::LeftButton);
+        });
+        QVERIFY(!TfrmStockItemData::EditStockItem(nullptr, line));
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(visited, expected);
+    }
+
     void editStockItemChangesOnlyTheLine() {
         TTestDatabase db(true);
         TDataAccess& da = db.DataAccess();
