@@ -137,3 +137,33 @@ QByteArray TSortHelper::SortKey(const QString& text) {
 int TSortHelper::CompareText(const QString& a, const QString& b, bool descending) {
     return descending ? CompareText(b, a) : CompareText(a, b);
 }
+
+QByteArray TSortHelper::NameSortKey(const QString& name) {
+    const QByteArray plain = SortKey(name);
+    const auto isDigit = [&plain](qsizetype i) { return plain.at(i) >= '0' && plain.at(i) <= '9'; };
+    QByteArray key;
+    key.reserve(plain.size() + 8);
+    for (qsizetype i = 0; i < plain.size();) {
+        if (!isDigit(i)) {
+            key.append(plain.at(i++));
+            continue;
+        }
+        qsizetype end = i;
+        while (end < plain.size() && isDigit(end))
+            ++end;
+        qsizetype first = i;
+        while (first < end - 1 && plain.at(first) == '0')
+            ++first;
+        // A digit is still a digit against any other character ('0' keeps its place among the bytes); two
+        // numbers compare by their count of digits first, then digit by digit.
+        key.append('0');
+        key.append(static_cast<char>(std::min<qsizetype>(end - first, 255)));
+        key.append(plain.mid(first, end - first));
+        i = end;
+    }
+    return key;
+}
+
+int TSortHelper::CompareName(const QString& a, const QString& b) {
+    return NameSortKey(a).compare(NameSortKey(b));
+}

@@ -24,6 +24,11 @@ public:
     static QByteArray SortKey(const QString& text);
     // CompareText, with the arguments swapped when descending.
     static int CompareText(const QString& a, const QString& b, bool descending);
+    // Medicine names in natural order: as CompareText, but a run of digits counts by its value, so that
+    // "Alfa 5 mg" comes before "Alfa 10 mg" (leading zeros do not count).
+    static int CompareName(const QString& a, const QString& b);
+    // What CompareName compares, made once per name for sorting long lists (as SortKey).
+    static QByteArray NameSortKey(const QString& name);
     // Three-way comparison of two numbers, swapped when descending.
     template <class T> static int CompareValues(const T& a, const T& b, bool descending) {
         const int result = a < b ? -1 : (b < a ? 1 : 0);

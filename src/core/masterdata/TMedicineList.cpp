@@ -15,8 +15,10 @@ void TMedicineList::Sort(const TSortProperty& sortProperty) {
         return;
 
     const bool descending = sortProperty.Descending;
-    SortItems([key, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
-        return TSortHelper::CompareText(static_cast<const TMedicine&>(a).*key, static_cast<const TMedicine&>(b).*key,
-                                        descending);
+    const bool byName = key == &TMedicine::Name;
+    SortItems([key, descending, byName](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
+        const QString& left = static_cast<const TMedicine&>(descending ? b : a).*key;
+        const QString& right = static_cast<const TMedicine&>(descending ? a : b).*key;
+        return byName ? TSortHelper::CompareName(left, right) : TSortHelper::CompareText(left, right);
     });
 }

@@ -4,6 +4,7 @@
 #include "core/masterdata/TPatient.h"
 #include "core/masterdata/TTajNumber.h"
 #include "core/prescriptions/TPrescriptionRules.h"
+#include "core/stock/TStockPickRules.h"
 
 namespace {
 QString Msg(const char* text) {
@@ -95,5 +96,6 @@ bool TPrescriptionValidator::IsTajValid(const TEntry& entry) {
 }
 
 double TPrescriptionValidator::RequestedQuantity(const TEntry& entry) {
-    return StrToFloatDefault(entry.Quantity, -1);
+    double quantity = -1;
+    return TStockPickRules::ReadQuantity(entry.Quantity, &quantity) ? quantity : -1;
 }

@@ -1,13 +1,20 @@
 #include "core/services/TDeliveryNoteService.h"
 
 #include "core/base/TLogHelper.h"
+#include "core/base/TUiUtils.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TSequenceService.h"
 #include "core/stock/TDeliveryNote.h"
 #include "core/stock/TDeliveryNoteMode.h"
 #include "core/stock/TDeliveryNoteValidator.h"
 #include "core/stock/TOperationType.h"
+#include "core/stock/TOperationTypes.h"
+#include "core/stock/TResumeDeliveryRules.h"
+#include "core/stock/TStockItemDataRules.h"
+#include "core/stock/TStockPickRules.h"
+#include "core/stock/TStockQuantityItemList.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
@@ -33,6 +40,42 @@ std::map<TDayKey, double> IssuedPerDay(const TStockItemList& lines) {
             issued[DayKey(line)] += line.Quantity;
     }
     return issued;
+}
+
+// A prepared correction may not take back more of a medicine's expiry day than is still in stock: the stored
+// lines it cancels, less the stock level, were already used up and must stay covered by what replaces them.
+// Checked with the stock as it is inside the save's transaction. The first such day's message, empty otherwise.
+QString CorrectionBelowUsedMessage(TDataAccess& dataAccess, const TDeliveryNote& prepared, int32_t cancellation) {
+    struct TDay {
+        double Cancelled = 0.0;
+        double Replacing = 0.0;
+        QString Name;
+    };
+    std::map<TDayKey, TDay> days;
+    for (int i = 0; i < prepared.StockItems.Count(); ++i) {
+        const TStockItem& line = *prepared.StockItems.GetItem(i);
+        if (line.OperationRef == cancellation && !line.IsIdUndefined()) {
+            TDay& day = days[DayKey(line)];
+            day.Cancelled += line.Quantity;
+            day.Name = line.TTTName;
+        }
+    }
+    for (int i = 0; i < prepared.StockItems.Count(); ++i) {
+        const TStockItem& line = *prepared.StockItems.GetItem(i);
+        const auto it = days.find(DayKey(line));
+        // Only the rows about to be inserted: the lines kept as they were already count in the stock level.
+        if (it != days.end() && line.IsIdUndefined() && line.Multiplier() > 0)
+            it->second.Replacing += line.Quantity;
+    }
+    for (const auto& [key, day] : days) {
+        const TDateTime expiry(key.second);
+        const double inStock = dataAccess.GetAvailableStock(key.first, expiry);
+        if (TStockItemDataRules::IsBelowUsedQuantity(day.Cancelled, inStock, day.Replacing + QuantityTolerance))
+            return QString::fromUtf8(TDeliveryNoteValidator::MsgCorrectionBelowUsed)
+                .arg(day.Name, DateToTextOrDefault(QStringLiteral("NA"), expiry),
+                     TStockPickRules::QuantityText(day.Cancelled - inStock));
+    }
+    return QString();
 }
 
 // Takes over the stored state of the saved copy.
@@ -98,6 +141,10 @@ void TDeliveryNoteService::SaveDeliveryNote(TDataAccess& dataAccess, const TOper
         if (mode.IsCorrection()) {
             const std::unique_ptr<TStockItemList> stored = dataAccess.GetStockItemListForDeliveryNote(work.Id);
             work.PrepareCorrection(*stored, operation.Id);
+            const QString belowUsed =
+                CorrectionBelowUsedMessage(dataAccess, work, TOperationTypes::GetCancellationOperation(operation.Id));
+            if (!belowUsed.isEmpty())
+                throw EDeliveryNoteRefused(belowUsed);
         }
         for (int i = 0; i < work.StockItems.Count(); ++i)
             work.StockItems.GetItem(i)->StockDate = work.TradeDate;
@@ -108,6 +155,34 @@ void TDeliveryNoteService::SaveDeliveryNote(TDataAccess& dataAccess, const TOper
         } else {
             dataAccess.InternalSetDeliveryNote(work);
         }
+    });
+    Assign(note, work);
+}
+
+void TDeliveryNoteService::SaveResumeDeliveryNote(TDataAccess& dataAccess, TDeliveryNote& note, int32_t batchId) {
+    TTraceScope trace(TraceClass, "SaveResumeDeliveryNote", {&note, batchId});
+    TDeliveryNote work(note, true);
+    dataAccess.InTransaction([&] {
+        // What is still out per medicine and expiry day: another workstation may have taken back or redeemed
+        // some of it since the dialog read the batch.
+        std::map<TDayKey, double> outstanding;
+        const std::unique_ptr<TStockQuantityItemList> rows =
+            dataAccess.GetQuantityListOfStocksDeliveredFotOtherInstitute(batchId, 0, false);
+        for (int i = 0; i < rows->Count(); ++i) {
+            const TStockQuantityItem& row = *rows->GetItem(i);
+            outstanding[{row.TTTRef, row.ExpirationDate.Days()}] += row.AvailableQuantity;
+        }
+        std::map<TDayKey, double> resumed;
+        for (int i = 0; i < work.StockItems.Count(); ++i)
+            resumed[DayKey(*work.StockItems.GetItem(i))] += work.StockItems.GetItem(i)->Quantity;
+        for (const auto& [key, quantity] : resumed) {
+            const auto it = outstanding.find(key);
+            // Compared as the dialog compares a typed quantity: with the available quantity rounded.
+            const double available = it != outstanding.end() ? std::nearbyint(it->second) : 0.0;
+            if (quantity > available + QuantityTolerance)
+                throw EDeliveryNoteRefused(QString::fromUtf8(TResumeDeliveryRules::MsgQuantityOutOfRange));
+        }
+        dataAccess.InternalPutDeliveryNote(work);
     });
     Assign(note, work);
 }

@@ -41,4 +41,10 @@ public:
     // uncommitted and the note is as it was; after success it holds what was stored (its Id, the lines).
     static void SaveDeliveryNote(TDataAccess& dataAccess, const TOperationType& operation, TDeliveryNote& note,
                                  const TKalvoSequence* reservation, TDateTime today);
+
+    // Saves a taking back of the hand-over batch (a new note holding operation 13 lines) in one write
+    // transaction, after checking again, against the batch as it is then, that no medicine and expiry day takes
+    // back more than is still out at the other institution (EDeliveryNoteRefused with the taking-back dialog's
+    // message). When anything fails nothing is stored and the note is as it was.
+    static void SaveResumeDeliveryNote(TDataAccess& dataAccess, TDeliveryNote& note, int32_t batchId);
 };

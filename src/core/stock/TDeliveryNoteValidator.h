@@ -38,6 +38,10 @@ public:
     // The checks against the stored data, made once the fields are right.
     static constexpr const char* MsgQuantityNotAvailable = "A megadott mennyiség a raktárkészlet szerint nem kiadható!";
     static constexpr const char* MsgNumberNotUnique = "A szállítólevél számának egyedinek kell lennie!";
+    // A receipt correction that would leave less than what was already issued from the line: the medicine, its
+    // expiry day and the quantity already used take the places %1, %2 and %3.
+    static constexpr const char* MsgCorrectionBelowUsed =
+        "Nem lehet a rendelkezésre álló készlet alá korrigálni! %1 (lejárat: %2): már felhasznált mennyiség: %3.";
 
     // How long a receipt's performance may follow its issue.
     static constexpr int MaxMonthsFromDeliveryToTrade = 3;

@@ -1,5 +1,7 @@
 #include "core/stock/TStockItemDataRules.h"
 
+#include <algorithm>
+
 namespace {
 QString Msg(const char* text) {
     return QString::fromUtf8(text);
@@ -23,14 +25,18 @@ QStringList TStockItemDataRules::FieldMessages(const TEntry& entry, TDateTime to
     QStringList messages;
     if (!entry.HasMedicine)
         messages << Msg(MsgNoMedicine);
-    if (entry.Quantity < 0)
+    if (!entry.QuantityReadable || entry.Quantity < 0)
         messages << Msg(MsgBadQuantity);
     else if (entry.Quantity == 0 && !IsOpeningStockCorrection(entry.Kind))
         messages << Msg(MsgNoQuantity);
     const QDate todayDate = today.ToDate();
     if (entry.StockOpenDateEnabled && Day(entry.StockOpenDate) < Day(TDateTime::FromYmd(todayDate.year(), 1, 1)))
         messages << Msg(MsgBadStockOpenDate);
-    const double earliest = entry.Kind >= 0 && entry.Kind <= 7 ? Day(entry.StockOpenDate) : Day(today) + 1;
+    double earliest = entry.Kind >= 0 && entry.Kind <= 7 ? Day(entry.StockOpenDate) : Day(today) + 1;
+    // A receipt brings in no stock that has already expired: the opening-stock day may lie long ago, or not be
+    // recorded at all, which would let the untouched 1900.01.01 through. A correction keeps its stored day.
+    if (entry.ExpirationDateEnabled && entry.Kind >= 3 && entry.Kind <= 7)
+        earliest = std::max(earliest, Day(today));
     const double latest = Day(TDateTime::FromDate(todayDate.addYears(MaxExpirationYears)));
     const double expiry = Day(entry.ExpirationDate);
     if (expiry < earliest || expiry > latest)

@@ -15,12 +15,16 @@ public:
     struct TEntry {
         int Kind = 0;
         bool HasMedicine = false;
-        // The value of the quantity's up-down control.
+        // The value of the quantity's up-down control, and whether the text typed there reads as that whole
+        // number (a text that does not is refused, never read as another quantity).
         int Quantity = 0;
+        bool QuantityReadable = true;
         bool StockOpenDateEnabled = false;
         // The day in the opening-stock field (shown or not).
         TDateTime StockOpenDate;
         TDateTime ExpirationDate;
+        // Whether the user chooses the expiry day (a correction keeps the stored line's).
+        bool ExpirationDateEnabled = true;
     };
 
     static constexpr const char* MsgNoMedicine = "A gyógyszer nincs megadva!";

@@ -41,7 +41,7 @@ TStockItemList::TCompare TStockItemList::Comparer(const QString& propertyName) {
                                             TOperationTypes::SortName(b.OperationRef));
         };
     else if (is("TTTName"))
-        key = [](const TStockItem& a, const TStockItem& b) { return TSortHelper::CompareText(a.TTTName, b.TTTName); };
+        key = [](const TStockItem& a, const TStockItem& b) { return TSortHelper::CompareName(a.TTTName, b.TTTName); };
     else if (is("ExpirationDate"))
         key = [](const TStockItem& a, const TStockItem& b) {
             return TSortHelper::CompareValues(a.ExpirationDate.Days(), b.ExpirationDate.Days(), false);
@@ -77,8 +77,8 @@ void TStockItemList::Sort(const TSortProperty& sortProperty) {
         keys.reserve(static_cast<size_t>(Count()));
         for (int i = 0; i < Count(); ++i) {
             const TStockItem* item = GetItem(i);
-            keys.emplace(item,
-                         TSortHelper::SortKey(byName ? item->TTTName : TOperationTypes::SortName(item->OperationRef)));
+            keys.emplace(item, byName ? TSortHelper::NameSortKey(item->TTTName)
+                                      : TSortHelper::SortKey(TOperationTypes::SortName(item->OperationRef)));
         }
         SortItems([&keys, descending](const TBaseBusinessItem& a, const TBaseBusinessItem& b) {
             const TBaseBusinessItem& left = descending ? b : a;

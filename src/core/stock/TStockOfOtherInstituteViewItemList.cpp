@@ -14,7 +14,7 @@ void TStockOfOtherInstituteViewItemList::Sort(const TSortProperty& sortProperty)
     };
     std::function<int(const TItem&, const TItem&)> key;
     if (is("TTTName"))
-        key = text(&TItem::TTTName);
+        key = [](const TItem& a, const TItem& b) { return TSortHelper::CompareName(a.TTTName, b.TTTName); };
     else if (is("DeliveryNoteNumber"))
         key = text(&TItem::DeliveryNoteNumber);
     else if (is("DeliveryName"))

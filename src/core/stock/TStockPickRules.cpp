@@ -5,22 +5,36 @@
 #include "core/stock/TStockQuantityItemList.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+bool TStockPickRules::ReadQuantity(const QString& text, double* value) {
+    static const QRegularExpression pattern(QStringLiteral("^-?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch())
+        return false;
+    bool ok = false;
+    // QString reads the point whatever the locale is.
+    const double number = QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    if (value != nullptr)
+        *value = number + 0.0; // "-0" is 0
+    return true;
+}
+
 TStockPickRules::TQuantityCheck TStockPickRules::CheckQuantity(const QString& text, double availableQuantity,
                                                                double* value) {
-    if (!IsFloatText(text))
-        return qcNotANumber;
-    const double number = StrToFloatDefault(text, 0.0);
-    if (!std::isfinite(number))
+    double number = 0.0;
+    if (!ReadQuantity(text, &number))
         return qcNotANumber;
     // Rounded half to even, as the quantities were always rounded here.
     if (number < 0 || number > std::nearbyint(availableQuantity))
         return qcOutOfRange;
     if (value != nullptr)
-        *value = number + 0.0; // "-0" is picked as 0
+        *value = number;
     return qcValid;
 }
 

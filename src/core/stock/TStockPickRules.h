@@ -19,8 +19,14 @@ public:
         qcOutOfRange,
     };
 
-    // Checks a quantity typed into a pick row (decimal separator of the user's locale); the number is written to
-    // value when it is valid. Infinities and NaN are not numbers here.
+    // Reads a quantity as the user types it: digits with at most one decimal separator, the Hungarian comma or
+    // the point, whatever the locale, an optional leading minus and blanks around it. Nothing else is a quantity
+    // (no group separators, exponents, letters), so that no typed text is read as a number of another
+    // magnitude. False, value untouched, when the text is not one.
+    static bool ReadQuantity(const QString& text, double* value);
+
+    // Checks a quantity typed into a pick row (as ReadQuantity reads it); the number is written to value when it
+    // is valid.
     static TQuantityCheck CheckQuantity(const QString& text, double availableQuantity, double* value);
 
     // Adds to each row the quantity of the first line of the same medicine with exactly the same expiry moment:

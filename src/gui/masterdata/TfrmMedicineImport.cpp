@@ -57,6 +57,7 @@ bool TfrmMedicineImport::Run() {
     m_running = true;
     m_cancelRequested = false;
     bool success = false;
+    QString done;
     try {
         TTesselImportService service(TAppContext::DataAccess(), m_fileName);
         service.OnProgress = [this](int recordCount, bool& cancel, int currentRecord) {
@@ -65,6 +66,10 @@ bool TfrmMedicineImport::Run() {
         m_ui->pbProgress->show();
         m_sinceEvents.invalidate();
         success = service.Execute();
+        done = Translate(QStringLiteral("Új termék: %1, módosított termék: %2, változatlan termék: %3."))
+                   .arg(service.InsertedCount())
+                   .arg(service.UpdatedCount())
+                   .arg(service.UnchangedCount());
     } catch (...) {
         m_running = false;
         EndHourglass();
@@ -75,7 +80,8 @@ bool TfrmMedicineImport::Run() {
     m_ui->bbCancel->setText(QStringLiteral("Bezár"));
     if (success) {
         ShowMessageBox(this, mkInformation,
-                       Translate(QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!")));
+                       Translate(QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!")) +
+                           QLatin1Char('\n') + done);
         TMedicineService::ReleaseMedicineList();
     }
     return trace.Result(success);

@@ -532,6 +532,26 @@ bool TfrmPrescriptionData::Save() {
     return trace.Result(true);
 }
 
+void TfrmPrescriptionData::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_enteredData.Remember(this, PicksState());
+}
+
+void TfrmPrescriptionData::reject() {
+    if (!m_readOnly && !m_enteredData.MayDiscard(this, PicksState()))
+        return;
+    QDialog::reject();
+}
+
+QString TfrmPrescriptionData::PicksState() const {
+    QStringList picks;
+    for (int i = 0; m_pickList && i < m_pickList->Count(); ++i)
+        picks << QStringLiteral("%1:%2")
+                     .arg(m_pickList->GetItem(i)->TTTRef)
+                     .arg(m_pickList->GetItem(i)->SelectedQuantity);
+    return picks.join(QLatin1Char(' '));
+}
+
 void TfrmPrescriptionData::bbOKClick() {
     TTraceScope trace(TraceClass, "bbOKClick");
     if (IsValid() && Save())

@@ -5,6 +5,7 @@
 #include "core/prescriptions/TPrescriptionMode.h"
 #include "core/prescriptions/TPrescriptionValidator.h"
 #include "core/stock/TOperationType.h"
+#include "gui/common/TEnteredDataGuard.h"
 
 #include <QDialog>
 #include <memory>
@@ -55,6 +56,13 @@ public:
 
     const TStockQuantityItemList* PickList() const { return m_pickList.get(); }
 
+public slots:
+    // Esc, "Mégse" and the close button: entered data is thrown away only after the user agreed.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void bbOKClick();
     void bbSelectMedicineClick();
@@ -78,6 +86,8 @@ private:
     // Writes the view into the prescription: fields, the picked lines, the diagnosis.
     void ViewToPrescription(TPrescription& prescription) const;
     bool Save();
+    // The picked quantities as text, to tell whether they changed since the dialog opened.
+    QString PicksState() const;
 
     std::unique_ptr<Ui::TfrmPrescriptionData> m_ui;
     TOperationType m_operation;
@@ -92,4 +102,5 @@ private:
     std::unique_ptr<TStockQuantityItemList> m_pickList;
     // A field's leave rule shows a box, during which the field is left once more.
     bool m_leaving = false;
+    TEnteredDataGuard m_enteredData;
 };

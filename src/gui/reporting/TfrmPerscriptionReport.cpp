@@ -20,6 +20,12 @@
 namespace {
 constexpr const char* TraceClass = "TfrmPerscriptionReport";
 
+// The end of a finished run's message: how many prescriptions it reported.
+QString ReportedCountText(const TPerscriptionReportService& service) {
+    return QLatin1Char('\n') +
+           Translate(QStringLiteral("A jelentésbe került vények száma: %1")).arg(service.Report().RecordCount);
+}
+
 QString& OutputFolderOverride() {
     static QString folder;
     return folder;
@@ -170,7 +176,8 @@ void TfrmPerscriptionReport::CreateReport(TPerscriptionReportService& service) {
         ShowMessageBox(this, mkInformation,
                        Translate(QStringLiteral("A jelentés sikeresen elkészült!\nAz elkészült jelentés az alábbi "
                                                 "útvonalon érhető el:\n%s"))
-                           .replace(QStringLiteral("%s"), service.ResultText));
+                               .replace(QStringLiteral("%s"), service.ResultText) +
+                           ReportedCountText(service));
 }
 
 void TfrmPerscriptionReport::CreateExport(TPerscriptionReportService& service) {
@@ -182,7 +189,8 @@ void TfrmPerscriptionReport::CreateExport(TPerscriptionReportService& service) {
         ShowMessageBox(this, mkInformation,
                        Translate(QStringLiteral("Az export sikeresen elkészült!\nAz elkészült export állomány az "
                                                 "alábbi útvonalon érhető el:\n%s"))
-                           .replace(QStringLiteral("%s"), service.ResultText));
+                               .replace(QStringLiteral("%s"), service.ResultText) +
+                           ReportedCountText(service));
 }
 
 void TfrmPerscriptionReport::ImportExport(TPerscriptionReportService& service) {
@@ -230,5 +238,6 @@ void TfrmPerscriptionReport::MergeReport(TPerscriptionReportService& service) {
         ShowMessageBox(this, mkInformation,
                        Translate(QStringLiteral("A jelentés sikeresen elkészült!\nAz elkészült jelentés az alábbi "
                                                 "útvonalon érhető el:\n%s"))
-                           .replace(QStringLiteral("%s"), service.ResultText));
+                               .replace(QStringLiteral("%s"), service.ResultText) +
+                           ReportedCountText(service));
 }

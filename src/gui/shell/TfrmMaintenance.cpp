@@ -5,6 +5,7 @@
 #include "core/base/TUiUtils.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TClientMessage.h"
 #include "gui/common/THourglass.h"
 #include "gui/common/TMessageDialogs.h"
 
@@ -40,6 +41,7 @@ void TfrmMaintenance::ShowProgress(int32_t count, int32_t position, const QStrin
     m_ui->pbProgress->setMaximum(count);
     m_ui->pbProgress->setValue(position);
     m_ui->lbProgress->setText(text);
+    m_tablesDone = position;
     repaint();
 }
 
@@ -57,6 +59,9 @@ void TfrmMaintenance::bbOKClick() {
         m_dataAccess.ReindexTables(*this);
         m_ui->lbIndicatorReindex->setText(QStringLiteral("•"));
         repaint();
+        ShowMessageBox(
+            this, mkInformation,
+            Translate(QStringLiteral("A karbantartás befejeződött: %1 tábla indexei újraépítve.")).arg(m_tablesDone));
     } catch (...) {
         DisplayError(this, QStringLiteral("Hiba történt a karbantartási feladatok végrehajtása közben!"),
                      ExceptionMessage(std::current_exception()));

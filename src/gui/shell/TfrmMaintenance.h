@@ -31,4 +31,6 @@ private:
 
     std::unique_ptr<Ui::TfrmMaintenance> m_ui;
     TDataAccess& m_dataAccess;
+    // How many tables the run has reindexed, for the message at its end.
+    int32_t m_tablesDone = 0;
 };

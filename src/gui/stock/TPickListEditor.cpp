@@ -159,8 +159,8 @@ void TPickListEditor::RequestedEdited() {
     const QString text = m_requested->text().trimmed();
     QString info;
     if (!text.isEmpty()) {
-        const double requested = StrToFloatDefault(text, -1);
-        if (!IsFloatText(text) || !std::isfinite(requested) || requested < 0) {
+        double requested = -1;
+        if (!TStockPickRules::ReadQuantity(text, &requested) || requested < 0) {
             info = Translate(QString::fromUtf8(MsgBadRequested));
         } else {
             const double filled = TStockPickRules::FillEarliestExpiryFirst(*m_list, requested);

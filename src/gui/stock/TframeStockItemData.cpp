@@ -3,6 +3,7 @@
 
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
+#include "core/business/TSortHelper.h"
 #include "core/masterdata/TMedicine.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
@@ -15,7 +16,9 @@
 
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,7 +72,19 @@ void TframeStockItemData::FillMedicineList() {
     TTraceScope trace(TraceClass, "FillMedicineList");
     QComboBox* chooser = m_ui->cbMedicineList;
     TMedicineChooser::FillMedicineItems(chooser);
-    chooser->model()->sort(0);
+    // By the entries' text, medicine names in natural order ("5 mg" before "10 mg").
+    QList<std::pair<QString, QVariant>> entries;
+    for (int i = 0; i < chooser->count(); ++i)
+        entries.append({chooser->itemText(i), chooser->itemData(i)});
+    const auto before = [](const auto& a, const auto& b) { return TSortHelper::CompareName(a.first, b.first) < 0; };
+    // The catalogue comes sorted by name already, which nearly always is the order of the texts too.
+    if (!std::is_sorted(entries.begin(), entries.end(), before)) {
+        std::stable_sort(entries.begin(), entries.end(), before);
+        const QSignalBlocker blocker(chooser);
+        chooser->clear();
+        for (const auto& [entryText, entryData] : entries)
+            chooser->addItem(entryText, entryData);
+    }
     chooser->setCurrentIndex(chooser->count() > 0 ? 0 : -1);
 }
 
@@ -120,8 +135,9 @@ void TframeStockItemData::StockItemToView() {
 }
 
 void TframeStockItemData::edQuantityExit() {
-    // The field shows the control's whole number, whatever was typed.
-    m_ui->udQuantity->setValue(m_ui->udQuantity->value());
+    // A whole number is shown as the control's value; any other text stays as typed, for IsValid to refuse.
+    if (m_ui->udQuantity->HasAcceptableText())
+        m_ui->udQuantity->setValue(m_ui->udQuantity->value());
 }
 
 void TframeStockItemData::ViewToStockItem() {
@@ -141,9 +157,11 @@ bool TframeStockItemData::IsValid() {
     entry.Kind = m_operation.Kind;
     entry.HasMedicine = SelectedMedicine() != nullptr;
     entry.Quantity = m_ui->udQuantity->value();
+    entry.QuantityReadable = m_ui->udQuantity->HasAcceptableText();
     entry.StockOpenDateEnabled = m_ui->dtStockOpenDate->isEnabled();
     entry.StockOpenDate = TDateTime::FromDate(m_ui->dtStockOpenDate->date());
     entry.ExpirationDate = TDateTime::FromDate(m_ui->dtExpirationDate->date());
+    entry.ExpirationDateEnabled = m_ui->dtExpirationDate->isEnabled();
     QStringList messages = TStockItemDataRules::FieldMessages(entry, TAppContext::Clock().Today());
     if (messages.isEmpty() && TStockItemDataRules::IsOpeningStockCorrection(entry.Kind)) {
         // The line as it was before the edit: what of its old quantity is still in stock.
@@ -158,6 +176,19 @@ bool TframeStockItemData::IsValid() {
         text += Translate(message) + QLatin1Char('\n');
     ShowMessageBox(this, mkError, text);
     return trace.Result(false);
+}
+
+void TframeStockItemData::FocusFirstField() {
+    for (QWidget* field : {static_cast<QWidget*>(m_ui->cbMedicineList), static_cast<QWidget*>(m_ui->udQuantity),
+                           static_cast<QWidget*>(m_ui->dtExpirationDate), static_cast<QWidget*>(m_ui->dtStockOpenDate)})
+        if (field->isEnabled() && !field->isHidden()) {
+            field->setFocus();
+            return;
+        }
+}
+
+QWidget* TframeStockItemData::LastTabStop() const {
+    return m_ui->dtStockOpenDate;
 }
 
 void TframeStockItemData::SetReadonly() {

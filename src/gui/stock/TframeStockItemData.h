@@ -29,6 +29,10 @@ public:
     // Shows every finding in one error box; false when there was any.
     bool IsValid();
     void SetReadonly();
+    // The cursor starts in the first field the user can change (the medicine, or the quantity of a correction).
+    void FocusFirstField();
+    // The last field of the editor in the tab order; the owner dialog's buttons follow it.
+    QWidget* LastTabStop() const;
 
     // The opening-stock day: as given, or as read back from the field by ViewToStockItem.
     TDateTime StockOpenDate() const { return m_stockOpenDate; }

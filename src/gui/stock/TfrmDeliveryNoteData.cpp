@@ -242,6 +242,8 @@ void TfrmDeliveryNoteData::DeliveryNoteToView() {
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, field->isReadOnly() ? palette.color(QPalette::Window) : QColor(Qt::white));
         field->setPalette(palette);
+        // Tab passes over what the program filled in: typing there would go nowhere.
+        field->setFocusPolicy(field->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
         if (firstEditable == nullptr && !field->isReadOnly())
             firstEditable = field;
     }
@@ -358,14 +360,13 @@ void TfrmDeliveryNoteData::bbOKClick() {
     TTraceScope trace(TraceClass, "bbOKClick");
     if (!IsValid())
         return;
-    const TSaveResult result = Save();
-    // A refused note is one that did not pass the checks: it is neither printed nor closed.
-    if (result == srRefused)
+    // A note that was not stored is neither printed nor closed: its number was not committed, so a record
+    // printed for it would be replaced by the next note that gets the same number.
+    if (Save() != srSaved)
         return;
     if (m_mode.HasDocumentNumber())
         TDeliveryReport::PrepareAndPreview(this, m_note);
-    if (result == srSaved)
-        accept();
+    accept();
 }
 
 void TfrmDeliveryNoteData::bbNewClick() {
@@ -468,6 +469,32 @@ void TfrmDeliveryNoteData::SetReasonDetails(bool userChoice) {
     memo->setPalette(palette);
     if (own && userChoice)
         memo->setFocus();
+}
+
+void TfrmDeliveryNoteData::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Shown, the dialog holds what it was opened with; the user's entries start from here.
+    m_enteredData.Remember(this, LinesState());
+}
+
+void TfrmDeliveryNoteData::reject() {
+    if (!m_viewMode && !m_enteredData.MayDiscard(this, LinesState()))
+        return;
+    QDialog::reject();
+}
+
+QString TfrmDeliveryNoteData::LinesState() const {
+    QStringList lines;
+    for (int i = 0; i < m_note.StockItems.Count(); ++i) {
+        const TStockItem& line = *m_note.StockItems.GetItem(i);
+        lines << QStringLiteral("%1:%2:%3:%4:%5")
+                     .arg(line.Id)
+                     .arg(line.OperationRef)
+                     .arg(line.TTTRef)
+                     .arg(line.ExpirationDate.Days())
+                     .arg(line.Quantity);
+    }
+    return lines.join(QLatin1Char(' '));
 }
 
 TStockItem* TfrmDeliveryNoteData::SelectedLine() const {

@@ -2,6 +2,7 @@
 
 #include "core/stock/TDeliveryNoteMode.h"
 #include "core/stock/TOperationType.h"
+#include "gui/common/TEnteredDataGuard.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -54,6 +55,13 @@ public:
     // The document number taken for a new hand-over or withdrawal; null for other notes.
     const TKalvoSequence* Reservation() const { return m_reservation.get(); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public slots:
+    // Esc, "Mégse" and the close button: entered data is thrown away only after the user agreed.
+    void reject() override;
+
 private slots:
     void bbOKClick();
     void bbNewClick();
@@ -75,6 +83,8 @@ private:
     // Opens or closes the field of the user's own reason; the user's own choice also puts the cursor there.
     void SetReasonDetails(bool userChoice);
     TStockItem* SelectedLine() const;
+    // The note's lines as text, to tell whether they changed since the dialog opened.
+    QString LinesState() const;
 
     std::unique_ptr<Ui::TfrmDeliveryNoteData> m_ui;
     TDeliveryNote& m_note;
@@ -86,4 +96,5 @@ private:
     // An entry that no right guards: the stock right is not asked for its commands.
     bool m_rightFree = false;
     bool m_switchingExpiredItems = false;
+    TEnteredDataGuard m_enteredData;
 };

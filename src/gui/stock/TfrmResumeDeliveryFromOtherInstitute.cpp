@@ -8,6 +8,7 @@
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TDeliveryNoteService.h"
 #include "core/stock/TDeliveryNote.h"
 #include "core/stock/TDeliveryNoteLines.h"
 #include "core/stock/TOperationTypes.h"
@@ -193,7 +194,10 @@ bool TfrmResumeDeliveryFromOtherInstitute::Save() {
         THourglass hourglass;
         ViewToDeliveryNote();
         // A new note in the hand-over's batch; its number is the hand-over's and is not checked.
-        TAppContext::DataAccess().PutDeliveryNote(m_note);
+        TDeliveryNoteService::SaveResumeDeliveryNote(TAppContext::DataAccess(), m_note, m_batchId);
+    } catch (const EDeliveryNoteRefused& refusal) {
+        ShowMessageBox(this, mkError, refusal.Message());
+        return trace.Result(false);
     } catch (...) {
         DisplayError(this, Translate(QString::fromUtf8(MsgSaveError)), GetExceptionText());
         return trace.Result(false);
@@ -218,7 +222,21 @@ void TfrmResumeDeliveryFromOtherInstitute::reject() {
         m_pickEditor->CancelEdit();
         return;
     }
+    if (!m_viewMode && !m_enteredData.MayDiscard(this, PicksState()))
+        return;
     QDialog::reject();
+}
+
+void TfrmResumeDeliveryFromOtherInstitute::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_enteredData.Remember(this, PicksState());
+}
+
+QString TfrmResumeDeliveryFromOtherInstitute::PicksState() const {
+    QStringList picks;
+    for (int i = 0; m_pickList && i < m_pickList->Count(); ++i)
+        picks << QString::number(m_pickList->GetItem(i)->SelectedQuantity);
+    return picks.join(QLatin1Char(' '));
 }
 
 void TfrmResumeDeliveryFromOtherInstitute::closeEvent(QCloseEvent* event) {

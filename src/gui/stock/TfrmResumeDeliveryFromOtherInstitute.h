@@ -3,6 +3,8 @@
 #include "core/base/TDateTime.h"
 #include "core/stock/TOperationType.h"
 
+#include "gui/common/TEnteredDataGuard.h"
+
 #include <QDialog>
 #include <cstdint>
 #include <memory>
@@ -39,11 +41,13 @@ public:
     void LoadStockItemList();
     void SetReadonly();
 
-    // A close request while a quantity is being typed cancels the typing instead.
+    // A close request while a quantity is being typed cancels the typing instead; typed quantities are thrown
+    // away only after the user agreed.
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void bbOKClick();
@@ -54,6 +58,8 @@ private:
     void ViewToDeliveryNote();
     bool IsValid();
     bool Save();
+    // The typed quantities as text, to tell whether they changed since the dialog opened.
+    QString PicksState() const;
 
     std::unique_ptr<Ui::TfrmResumeDeliveryFromOtherInstitute> m_ui;
     TDeliveryNote& m_note;
@@ -64,4 +70,5 @@ private:
     std::unique_ptr<TStockQuantityItemList> m_pickList;
     TPickListEditor* m_pickEditor;
     bool m_viewMode = false;
+    TEnteredDataGuard m_enteredData;
 };

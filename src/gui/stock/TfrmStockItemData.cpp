@@ -73,6 +73,9 @@ TfrmStockItemData::TfrmStockItemData(QWidget* parent, bool saveToDatabase, TStoc
     m_frame = new TframeStockItemData(m_ui->pnlMain, m_stockOpenDate, m_line);
     const TUser* user = TAppContext::CurrentUser();
     m_ui->bbOK->setEnabled(user != nullptr && user->HasRight(RightStockHandling));
+    // The editor's fields first, then the buttons: the editor is made after the buttons, so by default the
+    // tab order began at OK.
+    setTabOrder(m_frame->LastTabStop(), m_ui->bbOK);
     setTabOrder(m_ui->bbOK, m_ui->bbCancel);
     connect(m_ui->bbOK, &QPushButton::clicked, this, &TfrmStockItemData::bbOKClick);
 }
@@ -81,6 +84,7 @@ TfrmStockItemData::~TfrmStockItemData() = default;
 
 void TfrmStockItemData::StockItemToView() {
     m_frame->StockItemToView();
+    m_frame->FocusFirstField();
 }
 
 void TfrmStockItemData::SetReadonly() {

@@ -1,6 +1,9 @@
 #include "core/business/TBNOList.h"
 #include "core/business/TNameValueItemList.h"
 #include "core/business/TSortHelper.h"
+#include "core/masterdata/TMedicineList.h"
+#include "core/stock/TStockItemList.h"
+#include "core/stock/TStockOfOtherInstituteViewItemList.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -46,6 +49,82 @@ private slots:
         // The keys of a long list's sort order as their texts.
         const int keys = TSortHelper::SortKey(a).compare(TSortHelper::SortKey(b));
         QCOMPARE((keys > 0) - (keys < 0), sign);
+    }
+
+    // Medicine names sort in natural order: a run of digits by its value, everything else as CompareText.
+    void compareName_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("5 mg before 10 mg") << "Alfa 5 mg"
+                                           << "Alfa 10 mg" << -1;
+        QTest::newRow("100 after 20") << "Béta 100 mg"
+                                      << "Béta 20 mg" << 1;
+        QTest::newRow("leading zero") << "Alfa 05 mg"
+                                      << "Alfa 5 mg" << 0;
+        QTest::newRow("second number") << "Alfa 5 mg 9 x"
+                                       << "Alfa 5 mg 30 x" << -1;
+        QTest::newRow("long numbers") << "X 99999999999999999999"
+                                      << "X 100000000000000000000" << -1;
+        QTest::newRow("digit before letter") << "Alfa 5"
+                                             << "Alfa B" << -1;
+        QTest::newRow("digit after blank") << "Alfa 5"
+                                           << "Alfa  5" << 1;
+        QTest::newRow("prefix first") << "Alfa"
+                                      << "Alfa 5" << -1;
+        QTest::newRow("case ignored") << "alfa 10"
+                                      << "ALFA 10" << 0;
+        QTest::newRow("Á after Z") << "Ábel 1"
+                                   << "Zoltán 2" << 1;
+    }
+    void compareName() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, sign);
+        const int result = TSortHelper::CompareName(a, b);
+        QCOMPARE((result > 0) - (result < 0), sign);
+        const int reversed = TSortHelper::CompareName(b, a);
+        QCOMPARE((reversed > 0) - (reversed < 0), -sign);
+    }
+
+    // The lists that show medicine names sort them so, by the names the tester saw in the wrong order.
+    void medicineListsSortNamesNaturally() {
+        const QStringList names{QStringLiteral("Algopyrin 500 mg"), QStringLiteral("Algopyrin 1000 mg"),
+                                QStringLiteral("Algopyrin 50 mg"), QStringLiteral("Aspirin 5 mg")};
+        const QStringList expected{QStringLiteral("Algopyrin 50 mg"), QStringLiteral("Algopyrin 500 mg"),
+                                   QStringLiteral("Algopyrin 1000 mg"), QStringLiteral("Aspirin 5 mg")};
+        TMedicineList medicines;
+        TStockItemList lines;
+        TStockOfOtherInstituteViewItemList handedOver;
+        for (int i = 0; i < names.size(); ++i) {
+            medicines.Add(std::make_unique<TMedicine>(
+                i + 1, 1, QString::number(100 + i), QStringLiteral("20200101"), QStringLiteral("29991231"), names.at(i),
+                QStringLiteral("TK"), QStringLiteral("5"), QStringLiteral("30 x"), 1.0, 2.0, QString(), QString()));
+            TStockItem* line = lines.AddNew();
+            line->Id = i + 1;
+            line->TTTName = names.at(i);
+            auto item = std::make_unique<TStockOfOtherInstituteViewItem>();
+            item->Id = i + 1;
+            item->TTTName = names.at(i);
+            handedOver.Add(std::move(item));
+        }
+        medicines.Sort(TSortProperty{QStringLiteral("Name"), false});
+        lines.Sort(TSortProperty{QStringLiteral("TTTName"), false});
+        handedOver.Sort(TSortProperty{QStringLiteral("TTTName"), false});
+        QStringList sortedMedicines, sortedLines, sortedHandedOver;
+        for (int i = 0; i < names.size(); ++i) {
+            sortedMedicines << medicines.GetItem(i)->Name;
+            sortedLines << lines.GetItem(i)->TTTName;
+            sortedHandedOver << handedOver.GetItem(i)->TTTName;
+        }
+        QCOMPARE(sortedMedicines, expected);
+        QCOMPARE(sortedLines, expected);
+        QCOMPARE(sortedHandedOver, expected);
+        // Descending is the reverse, and the line list's own comparer agrees with its sort.
+        lines.Sort(TSortProperty{QStringLiteral("TTTName"), true});
+        QCOMPARE(lines.GetItem(0)->TTTName, expected.last());
+        const TStockItemList::TCompare compare = TStockItemList::Comparer(QStringLiteral("TTTName"));
+        QVERIFY(compare(*lines.GetItem(3), *lines.GetItem(2)) < 0);
     }
 
     // Every character of the basic plane orders as its Windows-1250 byte (letters a-z folded to A-Z), characters

@@ -153,14 +153,15 @@ private slots:
         e = ValidEntry();
         e.Quantity = QStringLiteral(" ");
         QTest::newRow("quantity empty") << e << false << QStringList{M(V::MsgNoQuantity)};
-        for (const char* bad : {"0", "0.5", "-0", "x", "-3"}) {
+        // A quantity is digits with one decimal comma or point; nothing read as another magnitude.
+        for (const char* bad : {"0", "0.5", "0,5", "-0", "x", "-3", "1e3", "2x5", "1 000"}) {
             e.Quantity = QLatin1String(bad);
             QTest::addRow("quantity %s", bad) << e << false << QStringList{M(V::MsgBadQuantity)};
         }
         e.Quantity = QStringLiteral("1.5");
         QTest::newRow("quantity 1.5") << e << false << QStringList();
-        e.Quantity = QStringLiteral("1e3");
-        QTest::newRow("quantity 1e3") << e << false << QStringList();
+        e.Quantity = QStringLiteral("1,5");
+        QTest::newRow("quantity 1,5") << e << false << QStringList();
 
         e = ValidEntry();
         e.DoctorName.clear();

@@ -283,6 +283,66 @@ private slots:
         QCOMPARE(Counters(first), QString());
     }
 
+    // A receipt of 10 of Alfa of which 8 were handed over: a correction may not leave less than those 8 (the
+    // stock would fall below zero), neither by lowering the line nor by removing it; a removed quantity of -1.
+    void correctionBelowWhatWasIssuedIsRefused_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<double>("corrected");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("lowered to 2") << int(TOperationTypes::DeliveryNoteReceipt) << 2.0 << true;
+        QTest::newRow("lowered to 7.5") << int(TOperationTypes::DeliveryNoteReceipt) << 7.5 << true;
+        QTest::newRow("removed") << int(TOperationTypes::DeliveryNoteReceipt) << -1.0 << true;
+        QTest::newRow("lowered to what was issued") << int(TOperationTypes::DeliveryNoteReceipt) << 8.0 << false;
+        QTest::newRow("raised") << int(TOperationTypes::DeliveryNoteReceipt) << 12.0 << false;
+        QTest::newRow("other Orvan, lowered to 2") << int(TOperationTypes::OtherOrvanReceipt) << 2.0 << true;
+        QTest::newRow("other Orvan, removed") << int(TOperationTypes::OtherOrvanReceipt) << -1.0 << true;
+        QTest::newRow("other Orvan, lowered to 9") << int(TOperationTypes::OtherOrvanReceipt) << 9.0 << false;
+    }
+    void correctionBelowWhatWasIssuedIsRefused() {
+        QFETCH(int, operation);
+        QFETCH(double, corrected);
+        QFETCH(bool, refused);
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        Stock(da);
+        const TDateTime expiry = Day(2026, 1, 1);
+        TDeliveryNote receipt = Note(QStringLiteral("SZ-5"));
+        AddLine(receipt, operation, m_alfa, 10, expiry);
+        AddLine(receipt, operation, m_beta, 5, expiry);
+        TDeliveryNoteService::SaveDeliveryNote(da, Operation(operation), receipt, nullptr, Today());
+        TDeliveryNote handOver = Note(QStringLiteral("I-1"));
+        AddLine(handOver, TOperationTypes::IssueToOtherInstitute, m_alfa, 8, expiry);
+        TDeliveryNoteService::SaveDeliveryNote(da, Operation(TOperationTypes::IssueToOtherInstitute), handOver, nullptr,
+                                               Today());
+        const QString linesBefore = NoteLines(da, receipt.Id);
+
+        const int32_t correctionId = TDeliveryNoteMode::CorrectionOperation(operation);
+        std::unique_ptr<TDeliveryNote> note = da.GetDeliveryNote(receipt.Id, true);
+        TStockItem* alfa = note->StockItems.FindByTTTRef(m_alfa);
+        if (corrected < 0) {
+            note->StockItems.Delete(note->StockItems.IndexOf(alfa));
+        } else {
+            alfa->OperationRef = TDeliveryNoteMode::ModifiedLineOperation(alfa->OperationRef);
+            alfa->Quantity = corrected;
+        }
+        const int linesInNote = note->StockItems.Count();
+        try {
+            TDeliveryNoteService::SaveDeliveryNote(da, Operation(correctionId), *note, nullptr, Today());
+            QVERIFY2(!refused, "saved");
+        } catch (const EDeliveryNoteRefused& error) {
+            QVERIFY2(refused, qPrintable(error.Message()));
+            // The medicine, its expiry day and the 8 already handed over.
+            QCOMPARE(error.Message(), QStringLiteral("Nem lehet a rendelkezésre álló készlet alá korrigálni! Alfa "
+                                                     "(lejárat: 2026.01.01): már felhasznált mennyiség: 8."));
+            QVERIFY(!da.InTransaction());
+            QCOMPARE(NoteLines(da, receipt.Id), linesBefore);
+            QCOMPARE(note->StockItems.Count(), linesInNote);
+        }
+        // Whatever happened, no stock fell below zero; Béta was not touched.
+        QCOMPARE(da.GetAvailableStock(m_alfa, expiry), refused ? 2.0 : corrected - 8);
+        QCOMPARE(da.GetAvailableStock(m_beta, expiry), 5.0);
+    }
+
     // A receipt of 10 of Alfa and 5 of Béta, corrected: Alfa to 8, Béta removed.
     void correctionKeepsTheReplacedLinesAsCancellations() {
         TTestDatabase db;

@@ -65,9 +65,20 @@ private slots:
         QTest::newRow("letters") << "x" << 5.0 << nan << 0.0;
         QTest::newRow("empty") << "" << 5.0 << nan << 0.0;
         QTest::newRow("decimal point") << "1.5" << 5.0 << ok << 1.5;
-        QTest::newRow("decimal comma, C locale") << "1,5" << 5.0 << nan << 0.0;
-        QTest::newRow("exponent above") << "1e3" << 5.0 << range << 0.0;
-        QTest::newRow("exponent within") << "5e-1" << 5.0 << ok << 0.5;
+        // The Hungarian decimal comma and the point alike, whatever the locale; nothing that could be read as
+        // a number of another magnitude (group separators, exponents) or with letters dropped.
+        QTest::newRow("decimal comma") << "2,5" << 5.0 << ok << 2.5;
+        QTest::newRow("comma without fraction") << "2," << 5.0 << ok << 2.0;
+        QTest::newRow("comma first") << ",5" << 5.0 << ok << 0.5;
+        QTest::newRow("blanks around") << " 3 " << 5.0 << ok << 3.0;
+        QTest::newRow("two separators") << "1,2,3" << 5.0 << nan << 0.0;
+        QTest::newRow("group and decimal") << "1.000,5" << 5000.0 << nan << 0.0;
+        QTest::newRow("blank inside") << "1 000" << 5000.0 << nan << 0.0;
+        QTest::newRow("letter after digits") << "2a" << 5.0 << nan << 0.0;
+        QTest::newRow("letter between digits") << "2x5" << 50.0 << nan << 0.0;
+        QTest::newRow("exponent above") << "1e3" << 5.0 << nan << 0.0;
+        QTest::newRow("exponent within") << "5e-1" << 5.0 << nan << 0.0;
+        QTest::newRow("plus sign") << "+2" << 5.0 << nan << 0.0;
         QTest::newRow("infinity") << "inf" << 5.0 << nan << 0.0;
         QTest::newRow("not a number") << "nan" << 5.0 << nan << 0.0;
         QTest::newRow("available rounded up") << "5" << 4.6 << ok << 5.0;
@@ -214,12 +225,38 @@ private slots:
         e.StockOpenDate = Day(2023, 12, 31);
         QTest::newRow("recorded opening day last year") << e << QStringList();
 
-        // Expiry: from the opening day for kinds 0 to 7, from tomorrow for the others; at most ten years ahead.
-        e = Entry(4);
+        // Expiry: from the opening day for the opening stock, never in the past for a receipt, from tomorrow for
+        // the receipts from another Orvan and the taking back; at most ten years ahead.
+        e = Entry(0);
         e.ExpirationDate = e.StockOpenDate;
-        QTest::newRow("receipt expiring on the opening day") << e << QStringList();
+        QTest::newRow("opening stock expiring on the opening day") << e << QStringList();
         e.ExpirationDate = Day(2024, 1, 14);
-        QTest::newRow("receipt expiring before the opening day") << e << QStringList{M(R::MsgBadExpirationDate)};
+        QTest::newRow("opening stock expiring before the opening day") << e << QStringList{M(R::MsgBadExpirationDate)};
+        for (int kind : {4, 6}) {
+            e = Entry(kind);
+            e.ExpirationDate = Day(2024, 5, 6);
+            QTest::addRow("kind %d expiring today", kind) << e << QStringList();
+            e.ExpirationDate = e.StockOpenDate;
+            QTest::addRow("kind %d expiring on the opening day, in the past", kind)
+                << e << QStringList{M(R::MsgBadExpirationDate)};
+            e.ExpirationDate = Day(2024, 5, 5);
+            QTest::addRow("kind %d expired yesterday", kind) << e << QStringList{M(R::MsgBadExpirationDate)};
+            e.StockOpenDate = TDateTime();
+            e.ExpirationDate = Day(1900, 1, 1);
+            QTest::addRow("kind %d left on 1900.01.01, no opening day", kind)
+                << e << QStringList{M(R::MsgBadExpirationDate)};
+        }
+        // A correction of a stored line keeps the line's day, also one that has passed since.
+        e = Entry(6);
+        e.ExpirationDateEnabled = false;
+        e.ExpirationDate = Day(2024, 5, 5);
+        QTest::newRow("correction of a line expired since") << e << QStringList();
+        for (int kind : {8, 12}) {
+            e = Entry(kind);
+            e.StockOpenDate = TDateTime();
+            e.ExpirationDate = Day(1900, 1, 1);
+            QTest::addRow("kind %d left on 1900.01.01", kind) << e << QStringList{M(R::MsgBadExpirationDate)};
+        }
         e = Entry(8);
         e.ExpirationDate = Day(2024, 5, 6);
         QTest::newRow("other Orvan expiring today") << e << QStringList{M(R::MsgBadExpirationDate)};

@@ -95,7 +95,10 @@ private slots:
         QCOMPARE(prompter.Records()[0].PromptKind, TPromptRecord::OpenFileName);
         QCOMPARE(prompter.Records()[0].Filter, QStringLiteral("MSAccess adatállomány (*.mdb)"));
         QCOMPARE(prompter.Last().Icon, QMessageBox::Information);
-        QCOMPARE(prompter.Last().Text, QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!"));
+        // The end of the run is told, with what it did to the catalogue: of the file's six rows four products
+        // are new, 104 changes 103 (the same code) and the second frame of 101 changes nothing.
+        QCOMPARE(prompter.Last().Text, QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!\nÚj "
+                                                      "termék: 4, módosított termék: 1, változatlan termék: 1."));
         QCOMPARE(CatalogueRows(), 4);
         QVERIFY(!TMedicineService::IsMedicineListCached());
         // Valid on the test day: 100000011 (to 2030), 300000033 (to 2031), 600000066 (to 2099).

@@ -280,6 +280,49 @@ private slots:
         QVERIFY(!TForm::Find<QPushButton>(withoutRight, "bbOK")->isEnabled());
     }
 
+    // Closing the dialog without saving (Esc or "Mégse") asks first when something was entered: No keeps the
+    // dialog with what was typed, Yes closes it. Untouched, it closes without a question.
+    void closingWithEnteredDataAsks_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("Mégse") << false;
+    }
+    void closingWithEnteredDataAsks() {
+        QFETCH(bool, escape);
+        TTestDatabase db(true);
+        FillData(db.DataAccess());
+        TRecordingPrompter prompter;
+        TPrescription prescription;
+        TfrmPrescriptionData untouched(nullptr, Operation(TOperationTypes::Prescription), prescription, false);
+        TForm untouchedForm(untouched);
+        const auto close = [escape](QDialog& dialog, TForm& form) {
+            if (escape)
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(form.bbCancel, Qt::LeftButton);
+        };
+        close(untouched, untouchedForm);
+        QVERIFY(!untouched.isVisible());
+        QCOMPARE(prompter.Count(), 0);
+
+        TfrmPrescriptionData dialog(nullptr, Operation(TOperationTypes::Prescription), prescription, false);
+        TForm form(dialog);
+        QTest::keyClicks(form.edPatientName, QStringLiteral("Kiss Eva"));
+        close(dialog, form);
+        QCOMPARE(prompter.Count(), 1);
+        QCOMPARE(prompter.Last().Icon, QMessageBox::Question);
+        QCOMPARE(prompter.Last().Text, QStringLiteral("A rögzített adatok nem kerültek mentésre, bezáráskor "
+                                                      "elvesznek. Biztosan kilép mentés nélkül?"));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(form.edPatientName->text(), QStringLiteral("Kiss Eva"));
+        prompter.AddAnswer(mbYes);
+        close(dialog, form);
+        QCOMPARE(prompter.Count(), 2);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Count(db.DataAccess(), QStringLiteral("Prescription")), 0);
+    }
+
     void identifierOnLeaving_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("message");

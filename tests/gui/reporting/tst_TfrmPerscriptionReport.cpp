@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(prompter.Last().Text,
                  QStringLiteral("A jelentés sikeresen elkészült!\nAz elkészült jelentés az alábbi útvonalon érhető "
                                 "el:\n") +
-                     folder);
+                     folder + QStringLiteral("\nA jelentésbe került vények száma: 1"));
         QCOMPARE(FilesBelow(m_output),
                  (QStringList{"2009023/20090315100000/FRG02301.txt", "2009023/20090315100000/Fej.txt"}));
         QCOMPARE(QFileInfo(folder + QStringLiteral("FRG02301.txt")).size(), 385);
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(prompter.Last().Text,
                  QStringLiteral("Az export sikeresen elkészült!\nAz elkészült export állomány az alábbi útvonalon "
                                 "érhető el:\n") +
-                     folder);
+                     folder + QStringLiteral("\nA jelentésbe került vények száma: 1"));
         QCOMPARE(FilesBelow(m_output), QStringList{QStringLiteral("2009034/20090315100000/") + OwnExportName()});
     }
 

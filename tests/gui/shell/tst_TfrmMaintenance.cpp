@@ -103,7 +103,11 @@ void tst_TfrmMaintenance::Start_progressPerTable() {
 
     QTest::keyClick(&dialog, Qt::Key_Return);
 
-    QCOMPARE(prompter.Count(), 0);
+    // The end of the run is told, with what it did.
+    QCOMPARE(prompter.Count(), 1);
+    QCOMPARE(prompter.Last().Icon, QMessageBox::Information);
+    QCOMPARE(prompter.Last().Text,
+             QStringLiteral("A karbantartás befejeződött: %1 tábla indexei újraépítve.").arg(names.size()));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.Seen.size(), names.size());
@@ -168,7 +172,9 @@ void tst_TfrmMaintenance::ShowMaintenance_entryPoint() {
         QTest::mouseClick(Find<QPushButton>(*dialog, "bbOK"), Qt::LeftButton);
     });
     QVERIFY(TfrmMaintenance::ShowMaintenance(nullptr));
-    QCOMPARE(prompter.Count(), 0);
+    // No error; only the run's end is told.
+    QCOMPARE(prompter.Count(), 1);
+    QCOMPARE(prompter.Last().Icon, QMessageBox::Information);
 }
 
 QTEST_MAIN(tst_TfrmMaintenance)

@@ -253,6 +253,29 @@ private slots:
         }
         // Nothing is taken from the counters until a note is saved.
         QCOMPARE(Counters(db.DataAccess()), QString());
+        // The cursor starts in the first field to type in, and Tab passes over the filled-in read-only ones:
+        // from field to field up to the day of issue.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QList<QWidget*> expected;
+        const QList<std::pair<QChar, QLineEdit*>> fieldsByKind{{QLatin1Char('S'), form.txtSourceName},
+                                                               {QLatin1Char('S'), form.txtSourceAddress},
+                                                               {QLatin1Char('R'), form.txtDeliveryName},
+                                                               {QLatin1Char('R'), form.txtDeliveryAddress},
+                                                               {QLatin1Char('N'), form.txtDeliveryNoteNumber}};
+        for (const auto& [kind, field] : fieldsByKind)
+            if (editable.contains(kind))
+                expected << field;
+        expected << form.dtDeliveryDate;
+        if (expected.size() > 1) {
+            QCOMPARE(QApplication::focusWidget(), expected.first());
+            QList<QWidget*> visited{QApplication::focusWidget()};
+            for (int i = 1; i < expected.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget();
+            }
+            QCOMPARE(visited, expected);
+        }
         SaveScreenshot(&dialog, QStringLiteral("TfrmDeliveryNoteData_new_%1").arg(operation));
     }
 
@@ -405,8 +428,9 @@ private slots:
         COMPARE_LEVELS(db, Levels(4, 10, 2));
     }
 
-    // A save that fails shows the error, stores nothing and leaves the number to be used; the record is printed
-    // all the same. Once the fault is gone the same OK stores the note under that number.
+    // A save that fails shows the error, stores nothing and leaves the number to be used; no record is printed
+    // for the note that was not stored (the next note with that number would silently replace it). Once the
+    // fault is gone the same OK stores the note under that number and prints its record once.
     void failedSaveKeepsTheNumber() {
         TTestDatabase db(true);
         RecordInstitution();
@@ -420,8 +444,8 @@ private slots:
         QCOMPARE(prompter.Last().ShortDescription, M("Hiba történt az adatok lekérdezése közben!"));
         QVERIFY(prompter.Last().LongDescription.contains(QStringLiteral("line refused")));
         QVERIFY(dialog.isVisible());
-        // The protocol is made all the same.
-        QCOMPARE(m_setUp.Opened, QStringList{Protocol(QStringLiteral("O-0001/24/0212345678"))});
+        QCOMPARE(m_setUp.Opened, QStringList());
+        QVERIFY(!QFileInfo::exists(Protocol(QStringLiteral("O-0001/24/0212345678"))));
         QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 0);
         QCOMPARE(Counters(db.DataAccess()), QString());
         COMPARE_LEVELS(db, StartLevels());
@@ -430,10 +454,36 @@ private slots:
         Click(form.bbOK);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Counters(db.DataAccess()), QStringLiteral("O/2024=1"));
-        QCOMPARE(m_setUp.Opened.size(), 2);
+        QCOMPARE(m_setUp.Opened, QStringList{Protocol(QStringLiteral("O-0001/24/0212345678"))});
         QCOMPARE(db.DataAccess().GetDeliveryNote(note.Id, false)->DeliveryNoteNumber,
                  QStringLiteral("O-0001/24/0212345678"));
         COMPARE_LEVELS(db, Levels(4, 10, 3));
+    }
+
+    // Esc on a note with entered lines asks before they are thrown away: No keeps the dialog and its lines, Yes
+    // ("Mégse" then) closes it with nothing stored and the number unused.
+    void closingWithEnteredLinesAsks() {
+        TTestDatabase db(true);
+        RecordInstitution();
+        FillStock(db.DataAccess());
+        TRecordingPrompter prompter;
+        THandOver handOver(15, QStringLiteral("Kórház"), QStringLiteral("Alfa"), QStringLiteral("6"));
+        auto& [note, dialog, form, offered] = handOver;
+        QVERIFY(TModalDriver::AllDone());
+        prompter.Clear();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(Boxes(prompter), QStringList{M("A rögzített adatok nem kerültek mentésre, bezáráskor elvesznek. "
+                                                "Biztosan kilép mentés nélkül?")});
+        QCOMPARE(prompter.Last().Icon, QMessageBox::Question);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(ColumnTexts(form.lvMain, 2), QStringList{QStringLiteral("6")});
+        SaveScreenshot(&dialog, QStringLiteral("TfrmDeliveryNoteData_kept_after_No"));
+        prompter.AddAnswer(mbYes);
+        Click(form.bbCancel);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 0);
+        QCOMPARE(Counters(db.DataAccess()), QString());
     }
 
     void cancelledHandOverLeavesTheNumber() {
@@ -448,6 +498,7 @@ private slots:
                 },
                 "TfrmDeliveryNoteData");
             QVERIFY(!TfrmDeliveryNoteData::AddDeliveryNote(nullptr, Operation(15)));
+            QVERIFY(TModalDriver::AllDone());
         }
         QCOMPARE(numbers,
                  (QStringList{QStringLiteral("I-0001/24/0212345678"), QStringLiteral("I-0001/24/0212345678")}));

@@ -155,11 +155,14 @@ private slots:
                 QVERIFY(dialog->isVisible());
                 QTRY_VERIFY(PickEditor(form.lvMain) == nullptr);
                 QCOMPARE(prompter.Count(), 3);
+                // The typed 7 is thrown away only after the question is answered Yes.
+                prompter.AddAnswer(mbYes);
                 Click(form.bbCancel);
             },
             "TfrmResumeDeliveryFromOtherInstitute");
         QVERIFY(!TfrmResumeDeliveryFromOtherInstitute::ResumeDeliveryNote(nullptr, m_handOver));
         QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(prompter.Count(), 4);
         QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 1);
     }
 
@@ -195,6 +198,8 @@ private slots:
                 Click(form.bbOK);
                 QCOMPARE(prompter.Last().Text, message);
                 QVERIFY(dialog->isVisible());
+                // Yes to throwing the typed quantity away.
+                prompter.AddAnswer(mbYes);
                 Click(form.bbCancel);
             },
             "TfrmResumeDeliveryFromOtherInstitute");
@@ -248,6 +253,80 @@ private slots:
         QCOMPARE(Count(da, QStringLiteral("DeliveryNote")), 3);
         COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("17")),
                                         Level(m_beta, QStringLiteral("2025-03-31"), QStringLiteral("8"))}));
+    }
+
+    // Another workstation takes back part of the batch while the dialog is open: the quantity typed against
+    // what was out when the dialog read the batch is refused when it is saved, nothing is stored, and the
+    // dialog stays open; what is still out can then be taken back.
+    void takingBackWhatAnotherWorkstationTookBackIsRefused() {
+        TTestDatabase db(true);
+        RecordInstitution();
+        HandOver(db.DataAccess());
+        TDataAccess& da = db.DataAccess();
+        TRecordingPrompter prompter;
+        TModalDriver::WhenModal(
+            [&](QWidget* dialog) {
+                TForm form(dialog);
+                TypeQuantity(form.lvMain, 0, QStringLiteral("7"));
+                QVERIFY(form.bbOK->isEnabled());
+
+                TDataAccess other(db.Settings(), TAppContext::SharedClock());
+                std::unique_ptr<TDeliveryNote> theirs = other.GetDeliveryNote(m_handOver, true);
+                TBaseIdentifiedBusinessItem::ResetId(*theirs);
+                theirs->StockItems.Clear();
+                TStockItem* line = theirs->StockItems.AddNew();
+                *line = Line(TOperationTypes::ResumeFromOtherInstitute, m_alfa, Day(2025, 1, 31), 5);
+                line->BatchId = m_batch;
+                theirs->ResumeDate = Day(2024, 5, 5);
+                TDeliveryNoteService::SaveResumeDeliveryNote(other, *theirs, m_batch);
+
+                prompter.Clear();
+                Click(form.bbOK);
+                QCOMPARE(prompter.Count(), 1);
+                QCOMPARE(prompter.Last().Text, M("A visszavételezendő mennyiségnek pozitívnak kell lennie és nem "
+                                                 "lehet nagyobb a rendelkezésre állónál!"));
+                QCOMPARE(prompter.Last().Icon, QMessageBox::Critical);
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(Count(da, QStringLiteral("DeliveryNote")), 2);
+                TypeQuantity(form.lvMain, 0, QStringLiteral("2"));
+                Click(form.bbOK);
+            },
+            "TfrmResumeDeliveryFromOtherInstitute");
+        QVERIFY(TfrmResumeDeliveryFromOtherInstitute::ResumeDeliveryNote(nullptr, m_handOver));
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(prompter.Last().Text, M("Az adatok sikeresen mentésre kerültek!"));
+        QCOMPARE(Count(da, QStringLiteral("DeliveryNote")), 3);
+        // Of the 10 handed over: 3 redeemed, 5 and 2 taken back, so no Alfa is out any more.
+        COMPARE_LEVELS(db, (QStringList{Level(m_alfa, QStringLiteral("2025-01-31"), QStringLiteral("17")),
+                                        Level(m_beta, QStringLiteral("2025-03-31"), QStringLiteral("3"))}));
+    }
+
+    // "Mégse" after quantities were typed asks before they are thrown away: No keeps the dialog and the typed
+    // quantity, Yes closes it with nothing stored.
+    void closingWithTypedQuantitiesAsks() {
+        TTestDatabase db(true);
+        RecordInstitution();
+        HandOver(db.DataAccess());
+        TRecordingPrompter prompter;
+        TModalDriver::WhenModal(
+            [&](QWidget* dialog) {
+                TForm form(dialog);
+                TypeQuantity(form.lvMain, 1, QStringLiteral("2"));
+                Click(form.bbCancel);
+                QCOMPARE(prompter.Count(), 1);
+                QCOMPARE(prompter.Last().Icon, QMessageBox::Question);
+                QCOMPARE(prompter.Last().Text, M("A rögzített adatok nem kerültek mentésre, bezáráskor elvesznek. "
+                                                 "Biztosan kilép mentés nélkül?"));
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(Row(form.lvMain, 1).value(0), QStringLiteral("2"));
+                prompter.AddAnswer(mbYes);
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            },
+            "TfrmResumeDeliveryFromOtherInstitute");
+        QVERIFY(!TfrmResumeDeliveryFromOtherInstitute::ResumeDeliveryNote(nullptr, m_handOver));
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(prompter.Count(), 2);
+        QCOMPARE(Count(db.DataAccess(), QStringLiteral("DeliveryNote")), 1);
     }
 
     // Read only, the dialog shows every group of the batch, the settled ones too.

@@ -207,33 +207,167 @@ private slots:
         QCOMPARE(RecordedOpenDate(), TDateTime());
     }
 
+    // The quantity of a receipt line is a whole number. What the user types stays as typed: a text that is not
+    // a whole number within the field's range is refused with a message when OK is pressed, never read as a
+    // quantity of another magnitude (the toolkit's field read "1,5" as 15 and dropped letters unseen). An empty
+    // message: the line is taken with the value.
     void quantityFieldTakesWholeNumbers_data() {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("value");
-        QTest::newRow("digits") << "12" << 12;
-        QTest::newRow("decimal point") << "1.5" << 15;
-        QTest::newRow("decimal comma") << "1,5" << 15;
-        QTest::newRow("minus") << "-3" << 3;
-        QTest::newRow("letters") << "x" << 0;
-        QTest::newRow("over the limit") << "40000" << 4000;
-        QTest::newRow("exponent") << "1e3" << 13;
+        QTest::addColumn<QString>("message");
+        const QString bad = QStringLiteral("A megadott mennyiség érvénytelen!\n");
+        QTest::newRow("digits") << "12"
+                                << "12" << 12 << QString();
+        QTest::newRow("the whole number with a comma") << "2,0"
+                                                       << "2" << 2 << QString();
+        QTest::newRow("the limit") << "32767"
+                                   << "32767" << 32767 << QString();
+        QTest::newRow("decimal point") << "1.5"
+                                       << "1.5" << 0 << bad;
+        QTest::newRow("decimal comma") << "2,5"
+                                       << "2,5" << 0 << bad;
+        QTest::newRow("minus") << "-3"
+                               << "-3" << 0 << bad;
+        QTest::newRow("letters") << "x"
+                                 << "x" << 0 << bad;
+        QTest::newRow("digits and letters") << "1x"
+                                            << "1x" << 0 << bad;
+        QTest::newRow("over the limit") << "40000"
+                                        << "40000" << 0 << bad;
+        QTest::newRow("exponent") << "1e3"
+                                  << "1e3" << 0 << bad;
+        QTest::newRow("group separator") << "1 000"
+                                         << "1 000" << 0 << bad;
     }
 
     void quantityFieldTakesWholeNumbers() {
         QFETCH(QString, typed);
+        QFETCH(QString, shown);
         QFETCH(int, value);
+        QFETCH(QString, message);
+        TTestDatabase db(true);
+        AddMedicines(db.DataAccess());
+        TRecordingPrompter prompter;
+        TStockItem line;
+        line.OperationRef = TOperationTypes::DeliveryNoteReceipt;
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(modal);
+            Choose(form, QStringLiteral("Algopyrin - TK100"));
+            form.dtExpirationDate->setDate(QDate(2025, 1, 1));
+            TypeQuantity(form, typed);
+            form.cbMedicineList->setFocus();
+            QCOMPARE(form.edQuantity->text(), shown);
+            QTest::mouseClick(form.bbOK, Qt::LeftButton);
+            if (!message.isEmpty()) {
+                QVERIFY(modal->isVisible());
+                QCOMPARE(prompter.Count(), 1);
+                QCOMPARE(prompter.Last().Text, message);
+                // Nothing typed is lost: the text stays for the user to put right.
+                QCOMPARE(form.edQuantity->text(), shown);
+                SaveScreenshot(modal, QStringLiteral("TfrmStockItemData_quantity_%1").arg(QTest::currentDataTag()));
+                QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("bbCancel")), Qt::LeftButton);
+            }
+        });
+        QCOMPARE(TfrmStockItemData::EditStockItem(nullptr, line), message.isEmpty());
+        QVERIFY(TModalDriver::AllDone());
+        if (message.isEmpty()) {
+            QCOMPARE(prompter.Count(), 0);
+            QCOMPARE(line.Quantity, double(value));
+        } else {
+            QCOMPARE(line.Quantity, 0.0);
+        }
+    }
+
+    // Every receipt line refuses an expiry day in the past, and the day the field starts on (1900.01.01) when
+    // the user leaves it untouched, also while no opening-stock day is recorded; nothing reaches the line.
+    // Today (2024-05-06) is the earliest day of a receipt with a delivery note and of its correction's new
+    // lines; an invalid date is shown as QDate().
+    void receiptExpiryIsNeverInThePast_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QDate>("expiry");
+        QTest::addColumn<bool>("accepted");
+        for (int operation : {5, 7, 9, 11, 13}) {
+            QTest::addRow("operation %d, untouched", operation) << operation << QDate() << false;
+            QTest::addRow("operation %d, yesterday", operation) << operation << QDate(2024, 5, 5) << false;
+            QTest::addRow("operation %d, tomorrow", operation) << operation << QDate(2024, 5, 7) << true;
+        }
+        QTest::newRow("receipt expiring today") << 5 << QDate(2024, 5, 6) << true;
+        QTest::newRow("from another Orvan expiring today") << 9 << QDate(2024, 5, 6) << false;
+    }
+
+    void receiptExpiryIsNeverInThePast() {
+        QFETCH(int, operation);
+        QFETCH(QDate, expiry);
+        QFETCH(bool, accepted);
+        TTestDatabase db(true);
+        AddMedicines(db.DataAccess());
+        TRecordingPrompter prompter;
+        TStockItem line;
+        line.OperationRef = operation;
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(modal);
+            QVERIFY(form.dtExpirationDate->isEnabled());
+            QCOMPARE(form.dtExpirationDate->date(), QDate(1900, 1, 1));
+            Choose(form, QStringLiteral("Béres csepp - TK200"));
+            TypeQuantity(form, QStringLiteral("4"));
+            if (expiry.isValid())
+                form.dtExpirationDate->setDate(expiry);
+            QTest::mouseClick(form.bbOK, Qt::LeftButton);
+            if (!accepted) {
+                QVERIFY(modal->isVisible());
+                QCOMPARE(prompter.Count(), 1);
+                QCOMPARE(prompter.Last().Text, QStringLiteral("A lejárat dátuma érvénytelen!\n"));
+                QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("bbCancel")), Qt::LeftButton);
+            }
+        });
+        QCOMPARE(TfrmStockItemData::EditStockItem(nullptr, line), accepted);
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(line.ExpirationDate, accepted ? TDateTime::FromDate(expiry) : TDateTime());
+        QCOMPARE(line.Quantity, accepted ? 4.0 : 0.0);
+    }
+
+    // The line dialog opens with the cursor in its first field the user can change, and Tab goes through the
+    // editor's fields before the buttons: a new receipt line starts at the medicine, a changed line of a
+    // correction (medicine and expiry kept) at the quantity.
+    void lineDialogStartsInItsFirstField_data() {
+        QTest::addColumn<bool>("correction");
+        QTest::newRow("new receipt line") << false;
+        QTest::newRow("line of a correction") << true;
+    }
+    void lineDialogStartsInItsFirstField() {
+        QFETCH(bool, correction);
         TTestDatabase db(true);
         AddMedicines(db.DataAccess());
         TStockItem line;
         line.OperationRef = TOperationTypes::DeliveryNoteReceipt;
-        TfrmStockItemData dialog(nullptr, false, line);
-        dialog.StockItemToView();
-        dialog.show();
-        TForm form(&dialog);
-        TypeQuantity(form, typed);
-        form.cbMedicineList->setFocus();
-        QCOMPARE(form.udQuantity->value(), value);
-        QCOMPARE(form.edQuantity->text(), QString::number(value));
+        if (correction) {
+            line.Id = 7;
+            line.OperationRef = TOperationTypes::DeliveryNoteReceiptCorrection;
+            line.TTTRef = m_a;
+            line.Quantity = 3;
+            line.ExpirationDate = Day(2025, 1, 1);
+        }
+        // The fields by name: the dialog is gone when they are compared.
+        QStringList visited;
+        const QStringList expected =
+            correction ? QStringList{"udQuantity", "bbOK", "bbCancel"}
+                       : QStringList{"cbMedicineList", "udQuantity", "dtExpirationDate", "bbOK", "bbCancel"};
+        TModalDriver::WhenModal([&](QWidget* modal) {
+            TForm form(modal);
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            visited << QApplication::focusWidget()->objectName();
+            // Tab steps through a date's day, month and year before it leaves the field.
+            for (int presses = 0; visited.size() < expected.size() && presses < 20; ++presses) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget()->objectName() != visited.last())
+                    visited << QApplication::focusWidget()->objectName();
+            }
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("bbCancel")), Qt::LeftButton);
+        });
+        QVERIFY(!TfrmStockItemData::EditStockItem(nullptr, line));
+        QVERIFY(TModalDriver::AllDone());
+        QCOMPARE(visited, expected);
     }
 
     void editStockItemChangesOnlyTheLine() {

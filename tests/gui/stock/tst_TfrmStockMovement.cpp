@@ -172,8 +172,10 @@ private slots:
         row("negative", "-1", "2", range);
         row("minus zero", "-0", "0", QString());
         row("decimal", "1.5", "1.5", QString());
-        row("decimal comma", "1,5", "2", invalid);
-        row("exponent", "1e3", "2", range);
+        row("decimal comma", "1,5", "1.5", QString());
+        row("group separator", "1 000", "2", invalid);
+        row("digits and letters", "1x", "2", invalid);
+        row("exponent", "1e3", "2", invalid);
         row("letters", "x", "2", invalid);
         row("empty", "", "2", invalid);
     }
