@@ -880,6 +880,8 @@ private slots:
             QCOMPARE(form.cbTransactionType->currentText(), QStringLiteral("Javítás"));
             QTest::keyClick(form.cbTransactionType, Qt::Key_Down);
             QCOMPARE(form.cbTransactionType->currentText(), QStringLiteral("Javítás"));
+            // The choice counts as entered data: cancelling asks before throwing it away.
+            prompter.AddAnswer(mbYes);
             QTest::mouseClick(form.bbCancel, Qt::LeftButton);
         });
         QVERIFY(!TfrmPrescriptionData::CorrectPrescription(nullptr, id));
