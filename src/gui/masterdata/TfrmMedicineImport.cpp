@@ -9,6 +9,7 @@
 #include "gui/common/TMessageDialogs.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 constexpr const char* TraceClass = "TfrmMedicineImport";
@@ -57,6 +58,7 @@ bool TfrmMedicineImport::Run() {
     m_running = true;
     m_cancelRequested = false;
     bool success = false;
+    std::vector<TSkippedSourceRow> skipped;
     try {
         TTesselImportService service(TAppContext::DataAccess(), m_fileName);
         service.OnProgress = [this](int recordCount, bool& cancel, int currentRecord) {
@@ -65,6 +67,7 @@ bool TfrmMedicineImport::Run() {
         m_ui->pbProgress->show();
         m_sinceEvents.invalidate();
         success = service.Execute();
+        skipped = service.SkippedRows();
     } catch (...) {
         m_running = false;
         EndHourglass();
@@ -77,6 +80,19 @@ bool TfrmMedicineImport::Run() {
         ShowMessageBox(this, mkInformation,
                        Translate(QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!")));
         TMedicineService::ReleaseMedicineList();
+    }
+    // Rows the catalogue cannot take are named, so that they are not taken for imported.
+    if (success && !skipped.empty()) {
+        constexpr size_t Shown = 5;
+        QStringList lines;
+        for (size_t i = 0; i < std::min(skipped.size(), Shown); ++i)
+            lines << TTesselImportService::SkippedRowText(skipped[i]);
+        if (skipped.size() > Shown)
+            lines << QStringLiteral("… és még %1 sor").arg(skipped.size() - Shown);
+        ShowMessageBox(this, mkWarning,
+                       QStringLiteral("A forrás %1 sora hibás, ezeket a program kihagyta:\n%2")
+                           .arg(skipped.size())
+                           .arg(lines.join(QLatin1Char('\n'))));
     }
     return trace.Result(success);
 }
