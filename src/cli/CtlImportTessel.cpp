@@ -7,6 +7,7 @@
 #include "core/services/TTesselImportService.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
 
 namespace {
 int Run(TCtlContext& context, const QStringList& arguments) {
@@ -14,8 +15,9 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "A TESSEL gyógyszertörzs (Access .mdb fájl) betöltése a gyógyszertörzsbe: új termékkód felvétele, "
         "megváltozott forrásrekord felülírása; törlés nincs.\nA haladást a szabványos hibakimenetre írja, a "
-        "végén a felvett, módosított és változatlan sorok számát a szabványos kimenetre, Név<TAB>darab "
-        "alakban."));
+        "végén a felvett, módosított, változatlan és kihagyott sorok számát a szabványos kimenetre, Név<TAB>darab "
+        "alakban; a kihagyott (hibás) sorok közül az első ötöt a hibakimenetre. Egyszerre csak egy "
+        "gyógyszertörzs-importálás futhat."));
     parser.addPositionalArgument(QStringLiteral("FILE.mdb"), QStringLiteral("a TESSEL adatbázis fájlja"));
     if (const int exitCode = context.Parse(parser, QStringLiteral("import-tessel"), arguments, 1); exitCode >= 0)
         return exitCode;
@@ -44,10 +46,18 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     }
     err << '\n';
     TMedicineService::ReleaseMedicineList();
-    context.Out() << QStringLiteral("Felvett\t%1\nMódosított\t%2\nVáltozatlan\t%3\n")
+    const auto& skipped = service.SkippedRows();
+    context.Out() << QStringLiteral("Felvett\t%1\nMódosított\t%2\nVáltozatlan\t%3\nKihagyott\t%4\n")
                          .arg(service.InsertedCount())
                          .arg(service.UpdatedCount())
-                         .arg(service.UnchangedCount());
+                         .arg(service.UnchangedCount())
+                         .arg(skipped.size());
+    // The first few rows left out, so that the administrator can find them in the source.
+    constexpr size_t Shown = 5;
+    for (size_t i = 0; i < std::min(skipped.size(), Shown); ++i)
+        err << QStringLiteral("Kihagyott sor: %1\n").arg(TTesselImportService::SkippedRowText(skipped[i]));
+    if (skipped.size() > Shown)
+        err << QStringLiteral("… és még %1 kihagyott sor\n").arg(skipped.size() - Shown);
     err << QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!\n");
     return 0;
 }

@@ -22,7 +22,8 @@ QString AskNewPassword(TCtlContext& context) {
         throw EKalvoError(QStringLiteral("A jelszó megadása kötelező!"));
     if (first != second)
         throw EKalvoError(QStringLiteral("A két jelszó nem egyezik!"));
-    const QString refused = TPasswordRules::CheckCharacters(first);
+    // The rules of the password dialog, as for kalvoctl passwd.
+    const QString refused = TPasswordRules::ValidateChange(false, QString(), QString(), first, second);
     if (!refused.isEmpty())
         throw EKalvoError(refused);
     return first;

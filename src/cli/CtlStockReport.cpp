@@ -6,7 +6,9 @@
 #include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
 #include "core/business/TUser.h"
+#include "core/masterdata/TMedicine.h"
 #include "core/masterdata/TMedicineReportList.h"
+#include "core/persistence/TDataAccess.h"
 #include "core/reporting/TOfficeFolders.h"
 #include "core/reporting/TStockReportContent.h"
 #include "core/services/TAppContext.h"
@@ -43,6 +45,9 @@ int Run(TCtlContext& context, const QStringList& arguments) {
             QStringLiteral("Az eredmény-fájl kiterjesztése .xlsx vagy .odt lehet: „%1”.").arg(parser.value(output)));
 
     context.Login(QStringLiteral("stock-report"));
+    // A medicine that is not in the catalogue would give an empty report that looks like a medicine without stock.
+    if (tttRef > 0 && !context.DataAccess().GetMedicine(tttRef))
+        throw EKalvoError(QStringLiteral("Nincs %1 azonosítójú gyógyszer a gyógyszertörzsben!").arg(tttRef));
     const std::unique_ptr<TMedicineReportList> list =
         TStockReportContent::LoadList(context.DataAccess(), tttRef, stockDate);
     const TStockReportContent::TEntries entries = TStockReportContent::Entries(*list);

@@ -39,6 +39,20 @@ QString ReadSecretLine() {
     return line;
 }
 
+// The parser's help in Hungarian: its usage line names the program as it was started and its headings are
+// English. The usage line is rebuilt with the common options and the subcommand's name.
+QString HungarianHelp(const QString& text, const QString& commandName) {
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    const QString usage = lineEnd < 0 ? text : text.left(lineEnd);
+    const QLatin1String options("[options]");
+    const qsizetype at = usage.indexOf(options);
+    QString help = QStringLiteral("Használat: kalvoctl [--ini FÁJL] [--user NÉV] %1 [kapcsolók]%2")
+                       .arg(commandName, at < 0 ? QString() : usage.mid(at + options.size())) +
+                   (lineEnd < 0 ? QString() : text.mid(lineEnd));
+    help.replace(QLatin1String("\nOptions:\n"), QStringLiteral("\nKapcsolók:\n"));
+    help.replace(QLatin1String("\nArguments:\n"), QStringLiteral("\nArgumentumok:\n"));
+    return help;
+}
 } // namespace
 
 TCtlContext::TCtlContext(QTextStream& out, QTextStream& err, QString iniFile, bool iniNamed, QString userName)
@@ -124,7 +138,7 @@ int TCtlContext::Parse(QCommandLineParser& parser, const QString& commandName, c
         return 2;
     }
     if (parser.isSet(help)) {
-        m_out << parser.helpText();
+        m_out << HungarianHelp(parser.helpText(), commandName);
         return 0;
     }
     if (parser.positionalArguments().size() > maxPositional) {

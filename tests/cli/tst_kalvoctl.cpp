@@ -197,6 +197,10 @@ private slots:
         QTest::newRow("matching") << QByteArray("Jelszó9\nJelszó9\n") << 0 << QString();
         QTest::newRow("different") << QByteArray("Jelszó9\nJelszó8\n") << 1 << QStringLiteral("nem egyezik");
         QTest::newRow("empty") << QByteArray("\n\n") << 1 << QStringLiteral("kötelező");
+        // The same rule as for every later password (kalvoctl passwd, the password dialog): at least 3 characters.
+        QTest::newRow("two characters") << QByteArray("ab\nab\n") << 1
+                                        << QStringLiteral("A megadott jelszó túl rövid!");
+        QTest::newRow("three characters") << QByteArray("abc\nabc\n") << 0 << QString();
     }
     void initAsksThePasswordTwice() {
         QFETCH(QByteArray, input);
@@ -351,6 +355,25 @@ private slots:
         QTest::newRow("passwd help") << QStringList{"passwd", "--help"} << 0 << "KALVO_NEW_PASSWORD";
         QTest::newRow("unreadable ini") << QStringList{"--ini", "/", "settings"} << 1 << "nem olvasható";
     }
+    void subcommandHelpIsHungarian_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"init", "settings", "import-tessel", "check-duplicates", "stock", "report",
+                                    "passwd", "reindex", "import-bno", "stock-report"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+    void subcommandHelpIsHungarian() {
+        QFETCH(QString, command);
+        const Result r = Run({command, QStringLiteral("--help")});
+        QCOMPARE(r.exitCode, 0);
+        const QString usage = r.out.left(r.out.indexOf(QLatin1Char('\n')));
+        QVERIFY2(usage.startsWith(
+                     QStringLiteral("Használat: kalvoctl [--ini FÁJL] [--user NÉV] %1 [kapcsolók]").arg(command)),
+                 qPrintable(usage));
+        QVERIFY2(r.out.contains(QStringLiteral("\nKapcsolók:\n")), qPrintable(r.out));
+        for (const char* english : {"Usage:", "Options:", "Arguments:", "[options]"})
+            QVERIFY2(!r.out.contains(QLatin1String(english)), qPrintable(r.out));
+    }
+
     void usageErrorsAndHelp() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);

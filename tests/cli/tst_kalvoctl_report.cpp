@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
+#include <sys/stat.h>
 
 // kalvoctl report, run as the real binary on a data folder filled through the data access.
 class tst_kalvoctl_report : public QObject {
@@ -118,11 +119,36 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("nem export\r\n");
         file.close();
+        // A pipe named like an export: read, it would block the merge (and with it the database) for ever.
+        const QString pipe = QString(other).replace(QStringLiteral("11111111-"), QStringLiteral("22222222-"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const Result r = Report(QStringLiteral("merge"));
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.err.contains(QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%1]").arg(other)),
+        QVERIFY2(r.err.contains(QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%1] (a fejrekord hossza "
+                                               "nem 51 karakter)")
+                                    .arg(other)),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%1] (nem szabályos "
+                                               "állomány (eszköz, csővezeték vagy foglalat))")
+                                    .arg(pipe)),
                  qPrintable(r.err));
         QVERIFY(QFileInfo::exists(r.out.trimmed() + QStringLiteral("/Fej.txt")));
+    }
+
+    // A run killed before its commit left its files in a hidden folder; the next run removes them, so that
+    // every report folder stands for a recorded report.
+    void leftoversOfKilledRunsAreRemoved() {
+        const QString leftover = PeriodFolder() + QStringLiteral(".20000101000000.part");
+        QVERIFY(QDir().mkpath(leftover));
+        QFile file(leftover + QStringLiteral("/Fej.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        const Result r = Report(QStringLiteral("create"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(leftover));
+        QCOMPARE(QDir(PeriodFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(r.out.trimmed()).fileName()});
     }
 
     void refusals_data() {

@@ -139,6 +139,10 @@ private slots:
         QTest::newRow("medicine") << QStringList{QStringLiteral("--medicine"), QStringLiteral("x"),
                                                  QStringLiteral("--output"), Out(QStringLiteral("m.xlsx"))}
                                   << QStringLiteral("Érvénytelen gyógyszer-azonosító: „x”");
+        QTest::newRow("medicine not in the catalogue")
+            << QStringList{QStringLiteral("--medicine"), QStringLiteral("999"), QStringLiteral("--output"),
+                           Out(QStringLiteral("n.xlsx"))}
+            << QStringLiteral("Nincs 999 azonosítójú gyógyszer a gyógyszertörzsben!");
         QTest::newRow("missing folder") << QStringList{QStringLiteral("--output"),
                                                        m_folder.FilePath(QStringLiteral("nincs/k.xlsx"))}
                                         << QStringLiteral("nem írható");

@@ -8,6 +8,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // kalvoctl import-tessel, import-bno and check-duplicates, run as the real binary over a data folder made by init.
 class tst_KalvoCtlMedicines : public QObject {
@@ -76,7 +80,7 @@ private slots:
                                  QStringLiteral("import-tessel"), Fixture(QStringLiteral("tessel_small.mdb"))};
         const Result r = Run(import);
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringLiteral("Felvett\t4\nMódosított\t1\nVáltozatlan\t1\n"));
+        QCOMPARE(r.out, QStringLiteral("Felvett\t4\nMódosított\t0\nVáltozatlan\t2\nKihagyott\t0\n"));
         QVERIFY2(r.err.contains(QStringLiteral("Feldolgozva: 6 / 6 sor (100%)")), qPrintable(r.err));
         QVERIFY2(r.err.endsWith(QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!\n")),
                  qPrintable(r.err));
@@ -86,7 +90,43 @@ private slots:
 
         const Result again = Run(import);
         QCOMPARE(again.exitCode, 0);
-        QCOMPARE(again.out, QStringLiteral("Felvett\t0\nMódosított\t2\nVáltozatlan\t4\n"));
+        // The same file again changes nothing.
+        QCOMPARE(again.out, QStringLiteral("Felvett\t0\nMódosított\t0\nVáltozatlan\t6\nKihagyott\t0\n"));
+    }
+
+    void importTesselListsTheRowsLeftOut() {
+        const QString ini = NewDataFolder();
+        const Result r = Run({"--ini", ini, "--user", "Admin", "import-tessel", Fixture("tessel_bad_rows.mdb")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("Felvett\t2\nMódosított\t0\nVáltozatlan\t0\nKihagyott\t7\n"));
+        QVERIFY2(r.err.contains(QStringLiteral("Kihagyott sor: 500000055 – az azonosító (ID) nem egész szám\n"
+                                               "Kihagyott sor: (nincs kód) – a keret termékazonosítója (GYOGYSZ_ID) "
+                                               "nem egész szám\n")),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("… és még 2 kihagyott sor\n")), qPrintable(r.err));
+        QCOMPARE(Query(ini, QStringLiteral("select QAV_TTT from TTT order by ID")),
+                 (QStringList{"100000011", "800000088"}));
+    }
+
+    // Two writers of the catalogue: while this process holds the catalogue's lock of the data folder, as a running
+    // import does, kalvoctl refuses to import or repair, and writes nothing.
+    void secondCatalogueWriterIsRefused() {
+        const QString ini = NewDataFolder();
+        const QString lockFile = QFileInfo(DatabaseOf(ini)).dir().filePath(QStringLiteral("Kalvo.catalogue.lock"));
+        const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        Exec(ini, QStringLiteral("insert into TTT (ID, QAV_TTT) values (1, '111'), (2, '111')"));
+        for (const QStringList& command :
+             {QStringList{"import-tessel", Fixture("tessel_small.mdb")}, QStringList{"check-duplicates"}}) {
+            const Result r = Run(QStringList{"--ini", ini, "--user", "Admin"} + command);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("A gyógyszertörzset most egy másik folyamat módosítja")),
+                     qPrintable(r.err));
+            QCOMPARE(Query(ini, QStringLiteral("select ID from TTT order by ID")), (QStringList{"1", "2"}));
+        }
+        ::close(fd);
+        QCOMPARE(Run({"--ini", ini, "--user", "Admin", "import-tessel", Fixture("tessel_small.mdb")}).exitCode, 0);
     }
 
     void importTesselRefusals_data() {
@@ -138,12 +178,27 @@ private slots:
                                           << "A(z) 3. sorban nincs BNO-kód (KOD10)!";
         QTest::newRow("no such file") << "nincs.csv"
                                       << "A BNO-lista nem olvasható";
+        QTest::newRow("UTF-8 and Windows-1250 lines") << "mixed_encoding.csv"
+                                                      << "a(z) 4. sor kódolása eltér a korábbi sorokétól!";
+        QTest::newRow("quote left open") << "unterminated_quote.csv"
+                                         << "A(z) 3. sorban kezdődő idézőjeles mező nincs lezárva!";
+        QTest::newRow("endless device") << "/dev/zero"
+                                        << "A BNO-lista nem olvasható (/dev/zero): nem szabályos állomány";
+        QTest::newRow("named pipe") << "fifo"
+                                    << "nem szabályos állomány (eszköz, csővezeték vagy foglalat)";
     }
     void importBnoRefusals() {
         QFETCH(QString, file);
         QFETCH(QString, message);
         const QString ini = NewDataFolder();
-        const QString path = QDir(qEnvironmentVariable("KALVO_TEST_DATA")).filePath(QStringLiteral("bno/") + file);
+        QString path = file.startsWith(QLatin1Char('/'))
+                           ? file
+                           : QDir(qEnvironmentVariable("KALVO_TEST_DATA")).filePath(QStringLiteral("bno/") + file);
+        if (file == QLatin1String("fifo")) {
+            path = m_dir.filePath(QStringLiteral("bno.fifo"));
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
         const Result r = Run({"--ini", ini, "--user", "Admin", "import-bno", path});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("Hiba: ")) && r.err.contains(message), qPrintable(r.err));

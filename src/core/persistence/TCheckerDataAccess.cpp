@@ -1,6 +1,7 @@
 #include "core/persistence/TCheckerDataAccess.h"
 
 #include "core/base/TLogHelper.h"
+#include "core/persistence/TCatalogueLock.h"
 #include "core/persistence/TDataAccess.h"
 
 namespace {
@@ -11,6 +12,9 @@ TCheckerDataAccess::TCheckerDataAccess(TDataAccess& dataAccess) : m_dataAccess(d
 
 void TCheckerDataAccess::CheckDuplicateMedicines() {
     TTraceScope trace(TraceClass, "CheckDuplicateMedicines");
+    // The codes are read first and merged statement by statement: an import meanwhile would add rows that the
+    // list does not know of, or point at rows deleted here.
+    const TCatalogueLock lock(m_dataAccess);
     {
         QSqlQuery query = m_dataAccess.Prepare(QStringLiteral("select qav_ttt\n"
                                                               "from ttt\n"

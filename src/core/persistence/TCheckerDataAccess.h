@@ -20,7 +20,8 @@ public:
 
     explicit TCheckerDataAccess(TDataAccess& dataAccess);
 
-    // The whole repair.
+    // The whole repair; refused with a Hungarian message while another program writes the catalogue
+    // (TCatalogueLock).
     void CheckDuplicateMedicines();
     // Repairs one code: keeps the first ID in descending order, re-points and lists the others for deletion.
     void ProcessDuplicates(const QString& code);

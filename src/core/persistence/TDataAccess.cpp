@@ -163,6 +163,9 @@ void TDataAccess::PrepareConnection(QSqlDatabase& db, const QString& path) {
     TSqliteSupport::Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     // The program keeps its references itself (soft deletion); the store enforces none.
     TSqliteSupport::Exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // A replacing statement ("insert or replace", "update or replace") deletes the row it replaces; only with
+    // recursive triggers does that deletion fire the triggers that keep the stock-line sums of StockItemGroup.
+    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA recursive_triggers = ON"));
     TSqliteSupport::RegisterUnicodeUpper(db);
 
     if (stored < latest) {

@@ -363,6 +363,8 @@ public:
     // Inserts the bookkeeping row of a finished run; file names without their folder (an export has only the
     // export file, as its body file).
     void PutPrescriptionReport(const class TPrescriptionReport& report);
+    // Whether a bookkeeping row names the folder (ReportPath as stored).
+    bool IsPrescriptionReportRecorded(const QString& reportPath);
 
     // ---- Disease code list import (TDataAccessRedeem.cpp) ----
     // One row of table BNO as stored: code, name and last day of validity ("YYYYMMDD").

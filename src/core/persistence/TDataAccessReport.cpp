@@ -154,6 +154,14 @@ int32_t TDataAccess::GetNextPrescriptionReportSerial(TDateTime day) {
     return trace.Result(serial);
 }
 
+bool TDataAccess::IsPrescriptionReportRecorded(const QString& reportPath) {
+    TTraceScope trace(TraceClass, "IsPrescriptionReportRecorded", {reportPath});
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select count(*) from PrescriptionReport "
+                                                       "where ReportPath = :ReportPath"))
+                              .Bind(QStringLiteral(":ReportPath"), reportPath));
+    return trace.Result(query.next() && query.value(0).toInt() > 0);
+}
+
 void TDataAccess::PutPrescriptionReport(const TPrescriptionReport& report) {
     Write(
         "PutPrescriptionReport", {&report},

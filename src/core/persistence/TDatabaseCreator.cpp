@@ -3,6 +3,7 @@
 #include "core/base/EKalvoError.h"
 #include "core/base/TLogHelper.h"
 #include "core/base/TPasswordHash.h"
+#include "core/business/TPasswordRules.h"
 #include "core/business/TUser.h"
 #include "core/persistence/TDatabaseSchema.h"
 #include "core/persistence/TSqliteSupport.h"
@@ -140,6 +141,12 @@ void TDatabaseCreator::CreateDataFolder(const QString& dataPath, const QString& 
     const QString target = QDir(folder).filePath(QLatin1String(TDatabaseCreator::DatabaseFileName));
     if (adminPassword.isEmpty())
         throw EDatabaseError(QStringLiteral("Az adminisztrátor jelszava nem lehet üres!"));
+    // The first password meets the rules of every later one (whether typed for kalvoctl init or taken from the
+    // settings at the first start).
+    if (const QString refused =
+            TPasswordRules::ValidateChange(false, QString(), QString(), adminPassword, adminPassword);
+        !refused.isEmpty())
+        throw EDatabaseError(refused);
     if (folder.isEmpty())
         throw EDatabaseError(QStringLiteral("Nincs megadva az adatkönyvtár!"));
     // A symbolic link, even a dangling one, would have the new database written wherever it points.

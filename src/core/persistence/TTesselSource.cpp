@@ -7,7 +7,10 @@
 #include <QHash>
 #include <mdbtools.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -78,6 +81,20 @@ public:
         const TBound& bound = m_bound[static_cast<size_t>(index)];
         return QString::fromUtf8(bound.Buffer.get(), bound.Length);
     }
+    // libmdb ends a text at a NUL character without telling: the stored value is looked at. Jet keeps a text
+    // with one either uncompressed (UCS-2) or not at all, as a 0 byte switches the compression.
+    bool TextHasNul(int index) const {
+        const MdbColumn* column = m_bound[static_cast<size_t>(index)].Column;
+        if (column->col_type != MDB_TEXT || column->cur_value_len < 2)
+            return false;
+        const unsigned char* value = m_mdb->pg_buf + column->cur_value_start;
+        if (value[0] == 0xFF && value[1] == 0xFE)
+            return false;
+        for (int i = 0; i + 1 < column->cur_value_len; i += 2)
+            if (value[i] == 0 && value[i + 1] == 0)
+                return true;
+        return false;
+    }
     double Number(int index) const {
         const MdbColumn* column = m_bound[static_cast<size_t>(index)].Column;
         if (column->cur_value_len == 0)
@@ -104,13 +121,30 @@ public:
             return mdb_get_double(row, start);
         }
     }
-    int32_t Integer(int index) const { return static_cast<int32_t>(Number(index)); }
-    // Days since 1899-12-30, as Jet stores them; NULL is day 0.
-    TDateTime Date(int index) const {
+    // False when the value is no whole number of 32 bits (a floating-point column may hold anything).
+    bool Integer(int index, int32_t& value) const {
+        const double number = Number(index);
+        if (!std::isfinite(number) || number != std::trunc(number) ||
+            number < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
+            number > static_cast<double>(std::numeric_limits<int32_t>::max())) {
+            value = 0;
+            return false;
+        }
+        value = static_cast<int32_t>(number);
+        return true;
+    }
+    // Days since 1899-12-30, as Jet stores them; NULL is day 0. False for a value outside the days the format
+    // knows (1 January 100 to 31 December 9999).
+    bool Date(int index, TDateTime& value) const {
         const MdbColumn* column = m_bound[static_cast<size_t>(index)].Column;
+        value = TDateTime();
         if (column->cur_value_len == 0)
-            return TDateTime();
-        return TDateTime(mdb_get_double(m_mdb->pg_buf, column->cur_value_start));
+            return true;
+        const double days = mdb_get_double(m_mdb->pg_buf, column->cur_value_start);
+        if (!std::isfinite(days) || days < -657434.0 || days >= 2958466.0)
+            return false;
+        value = TDateTime(days);
+        return true;
     }
 
 private:
@@ -206,9 +240,33 @@ void TTesselSource::Read(const QString& fileName) {
         const int afa = table.Bind("QAV_AFA", TValueKind::Text);
         const int fab = table.Bind("QAV_FAB", TValueKind::Number);
         const int tar = table.Bind("QAV_TAR", TValueKind::Number);
-        while (table.Next())
-            m_products.push_back(TProduct{table.Integer(id), table.Text(ttt), table.Text(name), table.Text(ksz),
-                                          table.Text(tk), table.Text(afa), table.Number(fab), table.Number(tar)});
+        while (table.Next()) {
+            TProduct product{0,
+                             QString(),
+                             table.Text(ttt),
+                             table.Text(name),
+                             table.Text(ksz),
+                             table.Text(tk),
+                             table.Text(afa),
+                             table.Number(fab),
+                             table.Number(tar)};
+            // An identifier that is no number joins no frame: such a product is listed at once.
+            if (!table.Integer(id, product.Id)) {
+                m_skipped.push_back({product.TTT, QStringLiteral("az azonosító (ID) nem egész szám")});
+                continue;
+            }
+            const QString code = product.TTT.trimmed();
+            if (code.isEmpty())
+                product.Fault = QStringLiteral("nincs termékkód (QAV_TTT)");
+            else if (code.size() > MaxCodeLength)
+                product.Fault = QStringLiteral("a termékkód %1 karakternél hosszabb").arg(MaxCodeLength);
+            else if (table.TextHasNul(ttt) || table.TextHasNul(name) || table.TextHasNul(ksz) || table.TextHasNul(tk) ||
+                     table.TextHasNul(afa))
+                product.Fault = QStringLiteral("NUL karakter a szövegben");
+            else if (!std::isfinite(product.FAB) || !std::isfinite(product.TAB))
+                product.Fault = QStringLiteral("az ár nem szám");
+            m_products.push_back(std::move(product));
+        }
         table.CheckComplete();
     }
     {
@@ -218,9 +276,19 @@ void TTesselSource::Read(const QString& fileName) {
         const int end = table.Bind("SZERZ_VEGE", TValueKind::Date);
         const int indication = table.Bind("KK_INDIKACIO", TValueKind::Text);
         const int bnoCodes = table.Bind("KK_BNOK", TValueKind::Text);
-        while (table.Next())
-            m_frames.push_back(TFrame{table.Integer(productId), table.Date(start), table.Date(end),
-                                      table.Text(indication), table.Text(bnoCodes)});
+        while (table.Next()) {
+            TFrame frame{0, QString(), TDateTime(), TDateTime(), table.Text(indication), table.Text(bnoCodes)};
+            if (!table.Integer(productId, frame.ProductId)) {
+                m_skipped.push_back(
+                    {QString(), QStringLiteral("a keret termékazonosítója (GYOGYSZ_ID) nem egész szám")});
+                continue;
+            }
+            if (!table.Date(start, frame.Start) || !table.Date(end, frame.End))
+                frame.Fault = QStringLiteral("a szerződés kezdete vagy vége nem érvényes nap");
+            else if (table.TextHasNul(indication) || table.TextHasNul(bnoCodes))
+                frame.Fault = QStringLiteral("NUL karakter a szövegben");
+            m_frames.push_back(std::move(frame));
+        }
         table.CheckComplete();
     }
 }
@@ -233,7 +301,13 @@ void TTesselSource::Join() {
         const auto found = framesOfProduct.constFind(m_products[p].Id);
         if (found == framesOfProduct.constEnd())
             continue;
-        for (const int frame : *found)
-            m_rows.push_back(TJoinedRow{static_cast<int>(p), frame});
+        for (const int frame : *found) {
+            const QString& fault =
+                m_products[p].Fault.isEmpty() ? m_frames[static_cast<size_t>(frame)].Fault : m_products[p].Fault;
+            if (fault.isEmpty())
+                m_rows.push_back(TJoinedRow{static_cast<int>(p), frame});
+            else
+                m_skipped.push_back({m_products[p].TTT, fault});
+        }
     }
 }

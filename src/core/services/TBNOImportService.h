@@ -19,9 +19,17 @@ public:
         int Unchanged = 0;
     };
 
-    // The rows of the file, checked: a file that cannot be read, lacks one of the columns, has a row without a
-    // code or a validity that is not a day raises EFileError with a Hungarian message. An empty validity means no
-    // end ("29991231"); a day written with separators ("2010.12.31") is taken without them. A code listed twice
+    // The longest code and name taken; the largest file read.
+    static constexpr int MaxCodeLength = 10;
+    static constexpr int MaxNameLength = 255;
+    static constexpr qint64 MaxFileSize = 64LL * 1024 * 1024;
+
+    // The rows of the file, checked: a file that is not a regular file (a device, a pipe, a folder), is larger
+    // than MaxFileSize, cannot be read, mixes UTF-8 and Windows-1250 lines, holds a NUL byte or a quote left
+    // open, lacks one of the columns, or has a row with fewer cells than the header, without a code, with a code
+    // or name too long or with control characters in them, or with a validity that is not a day raises EFileError
+    // with a Hungarian message naming the line. An empty validity means no end ("29991231"); a day written with
+    // one separator between its parts ("2010.12.31", "2010-12-31") is taken without them. A code listed twice
     // takes its last row.
     static QList<TDataAccess::TBNORow> ReadFile(const QString& fileName);
     static QList<TDataAccess::TBNORow> ParseText(const QByteArray& bytes);

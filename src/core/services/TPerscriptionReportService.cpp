@@ -4,7 +4,9 @@
 #include "core/base/TBreloVerInfo.h"
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
+#include "core/base/TSystemError.h"
 #include "core/persistence/TDataAccess.h"
+#include "core/reporting/TExportFileReader.h"
 #include "core/reporting/TReportRecordFormat.h"
 #include "core/reporting/TTemporaryTarget.h"
 #include "core/services/TClientMessage.h"
@@ -12,10 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +38,9 @@ constexpr int IdentityLength = 36;
 constexpr int YearPosition = 48;
 constexpr int MonthPartPosition = 53;
 
+// The hidden folder a run writes into until its commit: "." + the run's folder name + this.
+constexpr const char* TemporaryFolderSuffix = ".part";
+
 bool IsDigits(const QString& text) {
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(),
                                           [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
@@ -44,16 +54,31 @@ QString CannotWrite(const QString& fileName, const QString& reason) {
     return QStringLiteral("A(z) %1 állomány nem írható: %2").arg(fileName, reason);
 }
 
-// Writes the bytes into the file and makes sure they reached the disk before anything relies on them.
+// Writes the bytes into the file and makes sure they reached the disk before anything relies on them. The
+// reason of a failure is taken from the system call that failed: a full disk may show only at fsync or close.
 void WriteBytes(const QString& writtenName, const QString& shownName, const QByteArray& bytes) {
-    QFile file(writtenName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFileError(CannotWrite(shownName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
-        throw EFileError(CannotWrite(shownName, file.errorString()));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(CannotWrite(shownName, file.errorString()));
+    const int fd = ::open(QFile::encodeName(writtenName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw EFileError(CannotWrite(shownName, TSystemError::Text(errno)));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throw EFileError(CannotWrite(shownName, TSystemError::Text(error)));
+        }
+        done += written;
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw EFileError(CannotWrite(shownName, TSystemError::Text(error)));
+    }
+    if (::close(fd) != 0)
+        throw EFileError(CannotWrite(shownName, TSystemError::Text(errno)));
 }
 
 // One file of a run: written under a temporary name first, renamed into place only when every file of the run
@@ -128,27 +153,35 @@ void TPerscriptionReportService::Run(TRunKind kind) {
     ResultText = report.ReportPath;
     Progress(0);
 
-    std::vector<std::unique_ptr<TTemporaryTarget>> targets;
-    QStringList placed;
-    bool folderCreated = false;
+    // The files of a merge are read and checked before the write transaction: a slow or blocking source must
+    // not keep every other user of the database waiting.
+    QList<TImportFile> imports;
+    if (kind == TRunKind::Merge)
+        imports = ReadImportFiles();
+
+    // The run's files are written into a hidden folder beside the report's own; it gets the report's name only
+    // after the commit, so a report folder always stands for a recorded report.
+    const QString finalFolder = QDir::cleanPath(report.ReportPath);
+    const QString temporaryFolder = TemporaryRunFolder(finalFolder);
+    bool committed = false;
     try {
         m_dataAccess.InTransaction([&] {
+            // Inside the write transaction: no other run is between its start and its commit meanwhile.
+            FinishInterruptedRuns();
             m_dataAccess.UpdateUnReportedPrescriptions(report.PeriodStart());
             TReportRecordList body = CreateReportBody();
             for (const TNotReportable& entry : NotReportable)
                 ResultText += QLatin1Char('\n') + NotReportableText(entry);
             if (kind == TRunKind::Merge) {
                 Progress(1);
-                AppendImportFiles(body);
+                AppendImportFiles(imports, body);
             }
             const int serial = m_dataAccess.GetNextPrescriptionReportSerial(report.PeriodStart());
             const QByteArray header = CreateReportHeader(1, static_cast<int>(body.size()), serial);
 
-            if (!QFileInfo(report.ReportPath).isDir()) {
-                if (!QDir().mkpath(report.ReportPath))
-                    throw EFileError(QStringLiteral("A(z) %1 mappa nem hozható létre.").arg(report.ReportPath));
-                folderCreated = true;
-            }
+            QDir(temporaryFolder).removeRecursively();
+            if (!QDir().mkpath(temporaryFolder))
+                throw EFileError(QStringLiteral("A(z) %1 mappa nem hozható létre.").arg(temporaryFolder));
             QList<TRunFile> files;
             if (kind == TRunKind::Export) {
                 TLogHelper::Trace(QStringLiteral("TReportService SaveToFile (%1)").arg(report.ExportFileName));
@@ -157,10 +190,16 @@ void TPerscriptionReportService::Run(TRunKind kind) {
                 files.append({report.HeaderFileName, HeaderFileBytes(header)});
                 files.append({report.BodyFileName, BodyFileBytes(body)});
             }
-            for (const TRunFile& file : files) {
-                targets.push_back(std::make_unique<TTemporaryTarget>(file.FileName));
-                WriteBytes(targets.back()->TemporaryFileName(), file.FileName, file.Bytes);
-            }
+            // A run of the same second has the same folder: its files stay, none is replaced.
+            if (QFileInfo(finalFolder).exists() && !QFileInfo(finalFolder).isDir())
+                throw EFileError(QStringLiteral("A(z) %1 nem mappa, a jelentés nem írható bele.")
+                                     .arg(QDir::toNativeSeparators(finalFolder)));
+            for (const TRunFile& file : files)
+                if (QFileInfo(file.FileName).exists() || QFileInfo(file.FileName).isSymLink())
+                    throw EFileError(QStringLiteral("A(z) %1 már létezik, a jelentés nem írja felül.")
+                                         .arg(QDir::toNativeSeparators(file.FileName)));
+            for (const TRunFile& file : files)
+                WriteBytes(temporaryFolder + QLatin1Char('/') + FileNameOnly(file.FileName), file.FileName, file.Bytes);
 
             QList<int32_t> reported;
             reported.reserve(body.size());
@@ -176,20 +215,79 @@ void TPerscriptionReportService::Run(TRunKind kind) {
             report.IsExport = kind == TRunKind::Export;
             report.IsMerged = kind == TRunKind::Merge;
             m_dataAccess.PutPrescriptionReport(report);
-
-            for (const auto& target : targets) {
-                target->Commit();
-                placed.append(target->TargetFileName());
-            }
         });
+        committed = true;
+        PlaceRunFolder(temporaryFolder, finalFolder);
     } catch (...) {
-        // The rolled-back run must leave no file that a report row does not stand for.
-        for (const QString& fileName : placed)
-            QFile::remove(fileName);
-        targets.clear();
-        if (folderCreated)
-            QDir().rmdir(report.ReportPath);
+        // A rolled-back run leaves no file; after the commit the folder is kept for the next run to place.
+        if (!committed)
+            QDir(temporaryFolder).removeRecursively();
         throw;
+    }
+}
+
+QString TPerscriptionReportService::TemporaryRunFolder(const QString& finalFolder) {
+    const QFileInfo folder(finalFolder);
+    return folder.path() + QLatin1Char('/') + QLatin1Char('.') + folder.fileName() +
+           QLatin1String(TemporaryFolderSuffix);
+}
+
+int TPerscriptionReportService::PlaceRunFiles(const QString& temporaryFolder, const QString& finalFolder) {
+    // rename() gives the folder its name in one step (replacing an empty folder of that name).
+    if (std::rename(QFile::encodeName(temporaryFolder).constData(), QFile::encodeName(finalFolder).constData()) == 0)
+        return 0;
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        return errno;
+    // The folder of another run of the same second: the files move into it one by one, none replacing another
+    // (link() refuses an existing name).
+    const QDir folder(temporaryFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray from = QFile::encodeName(folder.filePath(name));
+        const QByteArray to = QFile::encodeName(finalFolder + QLatin1Char('/') + name);
+        if (::link(from.constData(), to.constData()) != 0)
+            return errno;
+        ::unlink(from.constData());
+    }
+    return QDir().rmdir(temporaryFolder) ? 0 : EEXIST;
+}
+
+void TPerscriptionReportService::PlaceRunFolder(const QString& temporaryFolder, const QString& finalFolder) {
+    const int error = PlaceRunFiles(temporaryFolder, finalFolder);
+    if (error == 0)
+        return;
+    // Another run may have placed it meanwhile (see FinishInterruptedRuns).
+    if (!QFileInfo::exists(temporaryFolder) && QFileInfo(finalFolder).isDir())
+        return;
+    throw EFileError(QStringLiteral("A jelentés rögzítésre került, de az állományai nem kerültek a helyükre (%1): "
+                                    "%2\nA következő jelentéskészítés a helyükre teszi őket.")
+                         .arg(QDir::toNativeSeparators(finalFolder), TSystemError::Text(error)));
+}
+
+void TPerscriptionReportService::FinishInterruptedRuns() {
+    // The hidden folders of runs that were killed: a recorded run gets its folder, any other run's is removed.
+    const QDir base(m_report->BaseFolder);
+    const QRegularExpression leftover(QStringLiteral("^\\.(\\d{14})") +
+                                      QRegularExpression::escape(QLatin1String(TemporaryFolderSuffix)) +
+                                      QStringLiteral("$"));
+    for (const QString& period : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QDir periodFolder(base.filePath(period));
+        for (const QString& name :
+             periodFolder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            const QRegularExpressionMatch match = leftover.match(name);
+            if (!match.hasMatch())
+                continue;
+            const QString temporaryFolder = periodFolder.filePath(name);
+            const QString finalFolder = periodFolder.filePath(match.captured(1));
+            const QString reportPath =
+                m_report->BaseFolder + period + QLatin1Char('/') + match.captured(1) + QLatin1Char('/');
+            if (m_dataAccess.IsPrescriptionReportRecorded(reportPath)) {
+                TLogHelper::Trace(QStringLiteral("TReportService FinishInterruptedRun (%1)").arg(finalFolder));
+                PlaceRunFiles(temporaryFolder, finalFolder);
+            } else {
+                TLogHelper::Trace(QStringLiteral("TReportService RemoveInterruptedRun (%1)").arg(temporaryFolder));
+                QDir(temporaryFolder).removeRecursively();
+            }
+        }
     }
 }
 
@@ -285,8 +383,10 @@ QStringList TPerscriptionReportService::ImportFileNames() const {
     const QString ownWithoutIdentity = QString(own).remove(IdentityPosition, IdentityLength + 1);
     const QDir folder(m_report->PeriodFolder());
     QStringList fileNames;
+    // Every entry named like an export, whatever it is: what is not a regular file is listed as left out.
     for (const QString& name :
-         folder.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name)) {
+         folder.entryList({QStringLiteral("*.txt")},
+                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         if (name.mid(IdentityPosition, IdentityLength).compare(ownIdentity, Qt::CaseInsensitive) == 0)
             continue;
         if (QString(name)
@@ -298,63 +398,68 @@ QStringList TPerscriptionReportService::ImportFileNames() const {
     return fileNames;
 }
 
-void TPerscriptionReportService::AppendImportFiles(TReportRecordList& body) {
-    const QStringList fileNames = ImportFileNames();
-    if (fileNames.isEmpty())
-        throw EKalvoError(Translate(QStringLiteral("Nincs importálandó állomány!")));
+QList<TPerscriptionReportService::TImportFile> TPerscriptionReportService::ReadImportFiles() {
+    const TExportFileReader reader(m_institution.CountyAndPartner,
+                                   TReportRecordFormat::DateText(m_report->PeriodEnd()).toLatin1());
     const QByteArray ownHeader = CreateReportHeader(1, 0, 0);
-    for (qsizetype i = 0; i < fileNames.size(); ++i) {
-        const QString& fileName = fileNames.at(i);
+    QList<TImportFile> files;
+    for (const QString& fileName : ImportFileNames()) {
+        TImportFile file;
+        file.FileName = fileName;
         QByteArray header;
-        TReportRecordList records;
-        if (ReadExportFile(fileName, header, records) && AllowImportFile(fileName, header, ownHeader)) {
-            body.append(records);
-        } else {
-            HasErrors = true;
-            ResultText +=
-                QLatin1Char('\n') + Translate(QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%s]"))
-                                        .replace(QStringLiteral("%s"), fileName);
-        }
-        Progress(static_cast<int>((i + 1) * 100 / fileNames.size()));
+        file.Refusal = reader.Read(fileName, header, file.Records);
+        if (file.Refusal.isEmpty() && !AllowImportFile(fileName, header, ownHeader))
+            file.Refusal = QStringLiteral("a fejrekord más megyére, partnerkódra vagy időszakra szól");
+        if (!file.Refusal.isEmpty())
+            file.Records.clear();
+        files.append(file);
     }
+    return files;
 }
 
-bool TPerscriptionReportService::ReadExportFile(const QString& fileName, QByteArray& header,
-                                                TReportRecordList& records) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // An export file of a month holds one line per prescription: tens of megabytes at most.
-    constexpr qint64 MaxSize = 512LL * 1024 * 1024;
-    if (file.size() > MaxSize)
-        return false;
-    const QByteArray bytes = file.readAll();
-    // A file cut off in the middle of a line ends without its line break.
-    if (bytes.isEmpty() || !bytes.endsWith(LineBreak))
-        return false;
-    qsizetype start = 0;
-    bool first = true;
-    while (start < bytes.size()) {
-        const qsizetype end = bytes.indexOf(LineBreak, start);
-        const QByteArray line = bytes.mid(start, end - start);
-        start = end + LineBreak.size();
-        // A lone CR or LF, a NUL or an end-of-file byte inside a record: not a text file of ours.
-        if (line.contains('\r') || line.contains('\n') || line.contains('\0') || line.contains(EndOfFile))
-            return false;
-        if (first) {
-            if (line.size() != TReportRecordFormat::HeaderLength)
-                return false;
-            header = line;
-            first = false;
+void TPerscriptionReportService::AppendImportFiles(const QList<TImportFile>& files, TReportRecordList& body) {
+    if (files.isEmpty())
+        throw EKalvoError(Translate(QStringLiteral("Nincs importálandó állomány!")));
+    // A prescription is reported once: a record already in the report (own, or of a file taken before) is left
+    // out, so a copy of an export under another name or in another file adds nothing.
+    QHash<QByteArray, QString> taken;
+    for (const TReportRecord& record : std::as_const(body))
+        taken.insert(TExportFileReader::PrescriptionKey(record.Text), QString());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const TImportFile& file = files.at(i);
+        if (!file.Refusal.isEmpty()) {
+            HasErrors = true;
+            ResultText += QLatin1Char('\n') +
+                          Translate(QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%s]"))
+                              .replace(QStringLiteral("%s"), file.FileName) +
+                          QStringLiteral(" (%1)").arg(file.Refusal);
         } else {
-            if (line.size() != TReportRecordFormat::BodyLength)
-                return false;
-            records.append({line, 0});
+            int skipped = 0;
+            QString first;
+            for (qsizetype r = 0; r < file.Records.size(); ++r) {
+                const TReportRecord& record = file.Records.at(r);
+                const QByteArray key = TExportFileReader::PrescriptionKey(record.Text);
+                if (const auto found = taken.constFind(key); found != taken.constEnd()) {
+                    if (skipped++ == 0)
+                        first = QStringLiteral("első: %1. sor, %2 vény, %3")
+                                    .arg(r + 2)
+                                    .arg(TExportFileReader::PrescriptionId(record.Text),
+                                         found->isEmpty() ? QStringLiteral("a saját tételek között")
+                                                          : QStringLiteral("a(z) %1 állományban").arg(*found));
+                    continue;
+                }
+                taken.insert(key, file.FileName);
+                body.append(record);
+            }
+            if (skipped > 0) {
+                HasErrors = true;
+                ResultText += QStringLiteral("\nKihagyott tételek: [%1] %2 tétel, mert a vény már szerepel a "
+                                             "jelentésben (%3)")
+                                  .arg(file.FileName, QString::number(skipped), first);
+            }
         }
+        Progress(static_cast<int>((i + 1) * 100 / files.size()));
     }
-    // The header's record count must match, so a file cut off at a line end is refused too.
-    const QString count = QString::fromLatin1(header.mid(17, 6));
-    return IsDigits(count) && count.toLongLong() == records.size();
 }
 
 bool TPerscriptionReportService::AllowImportFile(const QString& fileName, const QByteArray& firstLine,

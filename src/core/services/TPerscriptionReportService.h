@@ -22,8 +22,9 @@ class TDataAccess;
 // bookkeeping row per run.
 //
 // A run is all or nothing: its database changes (late re-typing, closing, bookkeeping row) are made in one
-// transaction, committed only after its files are completely written under temporary names and renamed into
-// place. When anything fails, the transaction is rolled back and the files of the run are removed.
+// transaction, committed only after its files are completely written into a hidden folder, which gets the run's
+// folder name after the commit. When anything fails before the commit, the transaction is rolled back and the
+// hidden folder removed; the folder of a run killed after its commit is put in place by the next run.
 class TPerscriptionReportService : public TReportRowFormatter {
 public:
     // (file path, first line of the file, own header, allow): replaces the built-in header check of a merge.
@@ -44,7 +45,9 @@ public:
     // The same content as one export file, for another workstation of the partner network.
     void CreateReportExport();
     // The report of this workstation's records and the records of the export files imported into the period
-    // folder. Files that fail the import check are left out and listed in ResultText; HasErrors is then set.
+    // folder. Entries that are not regular files, files that fail the checks of the record layout or the import
+    // check, and records of prescriptions already in the report are left out and listed in ResultText with the
+    // reason; HasErrors is then set.
     // No file to import fails with "Nincs importálandó állomány!".
     void MergeReports();
 
@@ -85,13 +88,28 @@ public:
 
 private:
     enum class TRunKind { Report, Export, Merge };
+    // An export file of the period folder as a merge found it: its records, or why it is left out.
+    struct TImportFile {
+        QString FileName;
+        TReportRecordList Records;
+        QString Refusal;
+    };
     void Run(TRunKind kind);
-    // The records of the export files in the period folder that pass the checks, appended to the body.
-    void AppendImportFiles(TReportRecordList& body);
+    // Every entry of the period folder named like an export file of this network and period.
     QStringList ImportFileNames() const;
-    // Reads an export file: its header line and its records when the file is a complete, well-formed export
-    // file; false otherwise.
-    static bool ReadExportFile(const QString& fileName, QByteArray& header, TReportRecordList& records);
+    // Reads and checks the import files, before anything is written.
+    QList<TImportFile> ReadImportFiles();
+    // The records of the accepted files, appended to the body, leaving out the prescriptions already in it; what
+    // was left out, and why, goes into ResultText.
+    void AppendImportFiles(const QList<TImportFile>& files, TReportRecordList& body);
+    // The hidden folder beside the run's folder that its files are written into before the commit.
+    static QString TemporaryRunFolder(const QString& finalFolder);
+    // Gives the hidden folder the run's folder name, or, when a run of the same second has that folder, moves the
+    // files into it without replacing any; 0 or the errno of the step that failed.
+    static int PlaceRunFiles(const QString& temporaryFolder, const QString& finalFolder);
+    static void PlaceRunFolder(const QString& temporaryFolder, const QString& finalFolder);
+    // The hidden folders left by killed runs: placed when their report was recorded, removed otherwise.
+    void FinishInterruptedRuns();
     void Progress(int position);
 
     TDataAccess& m_dataAccess;

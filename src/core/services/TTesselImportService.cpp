@@ -2,6 +2,7 @@
 
 #include "core/base/TLogHelper.h"
 #include "core/masterdata/TMedicineList.h"
+#include "core/persistence/TCatalogueLock.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TTesselSource.h"
 #include "core/persistence/TTesselSourceRow.h"
@@ -28,6 +29,11 @@ QString ValidityText(TDateTime day) {
 
 // The active row of every code as the rows applied so far left it, and the codes changed since the last write.
 // A stored row is known by its keys only: an update overwrites every other column.
+//
+// Several rows of one code (several products behind it) overwrite each other in the source's order; what a
+// code ends with is known before the transfer starts (Plan), so a code is written once, at the batch of the row
+// that decides it, and only when that changes the stored row. A re-import of the same file writes nothing,
+// whatever the batch size. A cancelled run writes each code as the rows before the cancel left it.
 class TActiveCatalogue {
 public:
     explicit TActiveCatalogue(TDataAccess& dataAccess) : m_dataAccess(dataAccess) {
@@ -35,58 +41,106 @@ public:
         m_entries.reserve(stored->Count());
         for (int i = 0; i < stored->Count(); ++i) {
             const TMedicine* medicine = stored->GetItem(i);
-            m_entries.emplace(medicine->TTT, TEntry{std::make_unique<TMedicine>(*medicine), false});
+            m_entries.emplace(medicine->TTT,
+                              TEntry{std::make_unique<TMedicine>(*medicine), false, true, medicine->SourceId});
         }
     }
 
-    enum class TAction { Inserted, Updated, Unchanged };
+    // Finds, for every code, the last source row that changes it under the update rule.
+    void Plan(const TTesselSource& source) {
+        std::unordered_map<QString, int32_t> current;
+        for (const auto& [code, entry] : m_entries)
+            current.emplace(code, entry.StoredSourceId);
+        for (int i = 0; i < source.RowCount(); ++i) {
+            const TTesselSourceRow row = source.Row(i);
+            const auto found = current.find(row.TTT);
+            if (found == current.end()) {
+                current.emplace(row.TTT, row.Id);
+                m_decidingRow[row.TTT] = i;
+            } else if (found->second != row.Id) {
+                found->second = row.Id;
+                m_decidingRow[row.TTT] = i;
+            }
+        }
+    }
 
     // The update rule for one source row. The row becomes a catalogue record only when something is to be
     // written: most rows of a re-import change nothing.
-    TAction Apply(const TTesselSourceRow& row) {
+    void Apply(const TTesselSourceRow& row) {
         const auto found = m_entries.find(row.TTT);
         if (found == m_entries.end()) {
-            m_entries.emplace(row.TTT, TEntry{TTesselImportService::MapMedicineFromResultset(row), false});
+            m_entries.emplace(row.TTT, TEntry{TTesselImportService::MapMedicineFromResultset(row), false, false, 0});
             MarkChanged(row.TTT);
-            return TAction::Inserted;
+            return;
         }
         TMedicine& stored = *found->second.Record;
         if (stored.SourceId == row.Id)
-            return TAction::Unchanged;
+            return;
         stored.AssignData(*TTesselImportService::MapMedicineFromResultset(row));
         MarkChanged(stored.TTT);
-        return TAction::Updated;
     }
 
-    // Writes the changed codes in the order of their first change, inside the caller's transaction.
-    void Write() {
+    // Writes, inside the caller's transaction and in the order of their first change, the changed codes whose
+    // deciding row is among the rows applied (all changed codes when the transfer stops early).
+    void Write(int rowsApplied, bool stopped) {
         QList<const TMedicine*> rows;
-        rows.reserve(m_changed.size());
+        QList<QString> pending;
         for (const QString& code : std::as_const(m_changed)) {
             TEntry& entry = m_entries.at(code);
-            // Inserted by an earlier batch: the store gave the ID, which is looked up only now that it is needed.
-            if (entry.AwaitsId) {
-                const std::unique_ptr<TMedicine> stored = m_dataAccess.GetActiveMedicine(code);
-                if (stored)
-                    entry.Record->Id = stored->Id;
-                entry.AwaitsId = false;
+            if (!stopped && DecidingRow(code) >= rowsApplied) {
+                pending.append(code);
+                continue;
             }
+            m_changedSet.erase(code);
+            // Back where the store has it: the rows in between cancelled each other out.
+            if (entry.Stored && entry.Record->SourceId == entry.StoredSourceId)
+                continue;
+            if (!entry.Stored || entry.AwaitsId) {
+                // Another writer may have stored the code since the catalogue was read.
+                const std::unique_ptr<TMedicine> stored = m_dataAccess.GetActiveMedicine(code);
+                if (stored) {
+                    entry.Record->Id = stored->Id;
+                    if (stored->SourceId == entry.Record->SourceId) {
+                        entry.AwaitsId = false;
+                        entry.Stored = true;
+                        entry.StoredSourceId = stored->SourceId;
+                        continue;
+                    }
+                }
+            }
+            if (entry.Record->Id > 0)
+                ++Updated;
+            else
+                ++Inserted;
             rows.append(entry.Record.get());
         }
         m_dataAccess.StoreMedicines(rows);
-        for (const QString& code : std::as_const(m_changed)) {
-            TEntry& entry = m_entries.at(code);
+        for (const TMedicine* row : std::as_const(rows)) {
+            TEntry& entry = m_entries.at(row->TTT);
             entry.AwaitsId = entry.Record->Id <= 0;
+            entry.Stored = true;
+            entry.StoredSourceId = entry.Record->SourceId;
         }
-        m_changed.clear();
-        m_changedSet.clear();
+        m_changed = pending;
     }
+
+    int Inserted = 0;
+    int Updated = 0;
 
 private:
     struct TEntry {
         std::unique_ptr<TMedicine> Record;
+        // Inserted by an earlier batch: the store gave the ID, which is looked up only when it is needed.
         bool AwaitsId;
+        // Whether the store has a row of the code, and the source product that row came from.
+        bool Stored;
+        int32_t StoredSourceId;
     };
+
+    int DecidingRow(const QString& code) const {
+        const auto found = m_decidingRow.find(code);
+        return found == m_decidingRow.end() ? -1 : found->second;
+    }
 
     void MarkChanged(const QString& code) {
         if (m_changedSet.insert(code).second)
@@ -95,6 +149,7 @@ private:
 
     TDataAccess& m_dataAccess;
     std::unordered_map<QString, TEntry> m_entries;
+    std::unordered_map<QString, int> m_decidingRow;
     QList<QString> m_changed;
     std::unordered_set<QString> m_changedSet;
 };
@@ -110,12 +165,15 @@ TTesselImportService::~TTesselImportService() = default;
 bool TTesselImportService::Execute() {
     TTraceScope trace(TraceClass, "Execute");
     m_inserted = m_updated = m_unchanged = 0;
+    m_skipped.clear();
     const TTesselSource source(m_fileName);
     return trace.Result(ExecuteDataTransfer(source));
 }
 
 bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
     TTraceScope trace(TraceClass, "ExecuteDataTransfer");
+    m_inserted = m_updated = m_unchanged = 0;
+    m_skipped = source.SkippedRows();
     bool cancel = false;
     const int recordCount = source.RowCount();
     if (OnProgress)
@@ -123,7 +181,10 @@ bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
     if (recordCount == 0 || cancel)
         return trace.Result(!cancel);
 
+    // One writer of the catalogue at a time, from the reading of the stored rows to the last batch.
+    const TCatalogueLock lock(m_dataAccess);
     TActiveCatalogue catalogue(m_dataAccess);
+    catalogue.Plan(source);
     int current = 0;
     while (current < recordCount && !cancel) {
         // A failing row ends the run; what the rows before it changed is written like the earlier batches.
@@ -131,17 +192,7 @@ bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
         const int batchEnd = std::min(recordCount, current + m_batchSize);
         while (current < batchEnd && !cancel && !failure) {
             try {
-                switch (catalogue.Apply(source.Row(current))) {
-                case TActiveCatalogue::TAction::Inserted:
-                    ++m_inserted;
-                    break;
-                case TActiveCatalogue::TAction::Updated:
-                    ++m_updated;
-                    break;
-                case TActiveCatalogue::TAction::Unchanged:
-                    ++m_unchanged;
-                    break;
-                }
+                catalogue.Apply(source.Row(current));
                 ++current;
                 if (OnProgress)
                     OnProgress(recordCount, cancel, current);
@@ -149,10 +200,11 @@ bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
                 failure = std::current_exception();
             }
         }
+        const bool stopped = cancel || failure || current >= recordCount;
         try {
             m_dataAccess.InTransaction([&] {
                 try {
-                    catalogue.Write();
+                    catalogue.Write(current, stopped);
                 } catch (...) {
                     // The rows written before the failing one are committed.
                     if (!failure)
@@ -164,10 +216,23 @@ bool TTesselImportService::ExecuteDataTransfer(const TTesselSource& source) {
             if (!failure)
                 throw;
         }
+        m_inserted = catalogue.Inserted;
+        m_updated = catalogue.Updated;
+        m_unchanged = current - m_inserted - m_updated;
         if (failure)
             std::rethrow_exception(failure);
     }
     return trace.Result(!cancel);
+}
+
+QString TTesselImportService::SkippedRowText(const TSkippedSourceRow& row) {
+    constexpr int ShownLength = 20;
+    QString code = row.Code;
+    if (code.isEmpty())
+        code = QStringLiteral("(nincs kód)");
+    else if (code.size() > ShownLength)
+        code = code.left(ShownLength) + QStringLiteral("…");
+    return QStringLiteral("%1 – %2").arg(code, row.Reason);
 }
 
 std::unique_ptr<TMedicine> TTesselImportService::MapMedicineFromResultset(const TTesselSourceRow& row) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/masterdata/TSkippedSourceRow.h"
+
 #include <QString>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDataAccess;
 class TMedicine;
@@ -15,8 +18,10 @@ struct TTesselSourceRow;
 // QAV_VEGE) came from another source product, that row is overwritten (its ID, and so every stock line
 // pointing at it, stays); otherwise nothing is written. Nothing is deleted.
 // The active rows are read once and kept up to date in memory while the rows are applied; what a batch of
-// rows changed is written in one transaction (a code changed twice in a batch is written once, with the
-// result of both), so the catalogue ends as if every row had been written on its own.
+// rows changed is written in one transaction. A code is written once, with what its rows end with, and only
+// when that differs from the stored row: rows of several products behind one code, which overwrite each other,
+// change nothing when they end where the store is. While the transfer runs, no other program writes the
+// catalogue (TCatalogueLock); a second import is refused.
 class TTesselImportService {
 public:
     // Called before the first row with position 0 and after every row with the rows done so far; setting
@@ -45,10 +50,15 @@ public:
     // Source rows per transaction (at least 1).
     void SetBatchSize(int batchSize) { m_batchSize = std::max(1, batchSize); }
 
-    // What the last run did, counted per source row.
+    // What the last run did: codes inserted, codes whose stored row was overwritten, and the other source rows
+    // read, which changed nothing.
     int InsertedCount() const { return m_inserted; }
     int UpdatedCount() const { return m_updated; }
     int UnchangedCount() const { return m_unchanged; }
+    // The source rows left out because they cannot become a catalogue record, with the reason.
+    const std::vector<TSkippedSourceRow>& SkippedRows() const { return m_skipped; }
+    // A skipped row for the user: its code (cut when very long, "(nincs kód)" when empty) and the reason.
+    static QString SkippedRowText(const TSkippedSourceRow& row);
 
 private:
     TDataAccess& m_dataAccess;
@@ -57,4 +67,5 @@ private:
     int m_inserted = 0;
     int m_updated = 0;
     int m_unchanged = 0;
+    std::vector<TSkippedSourceRow> m_skipped;
 };

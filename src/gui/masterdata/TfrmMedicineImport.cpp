@@ -9,6 +9,7 @@
 #include "gui/common/TMessageDialogs.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 constexpr const char* TraceClass = "TfrmMedicineImport";
@@ -58,6 +59,7 @@ bool TfrmMedicineImport::Run() {
     m_cancelRequested = false;
     bool success = false;
     QString done;
+    std::vector<TSkippedSourceRow> skipped;
     try {
         TTesselImportService service(TAppContext::DataAccess(), m_fileName);
         service.OnProgress = [this](int recordCount, bool& cancel, int currentRecord) {
@@ -70,6 +72,7 @@ bool TfrmMedicineImport::Run() {
                    .arg(service.InsertedCount())
                    .arg(service.UpdatedCount())
                    .arg(service.UnchangedCount());
+        skipped = service.SkippedRows();
     } catch (...) {
         m_running = false;
         EndHourglass();
@@ -83,6 +86,19 @@ bool TfrmMedicineImport::Run() {
                        Translate(QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!")) +
                            QLatin1Char('\n') + done);
         TMedicineService::ReleaseMedicineList();
+    }
+    // Rows the catalogue cannot take are named, so that they are not taken for imported.
+    if (success && !skipped.empty()) {
+        constexpr size_t Shown = 5;
+        QStringList lines;
+        for (size_t i = 0; i < std::min(skipped.size(), Shown); ++i)
+            lines << TTesselImportService::SkippedRowText(skipped[i]);
+        if (skipped.size() > Shown)
+            lines << QStringLiteral("… és még %1 sor").arg(skipped.size() - Shown);
+        ShowMessageBox(this, mkWarning,
+                       QStringLiteral("A forrás %1 sora hibás, ezeket a program kihagyta:\n%2")
+                           .arg(skipped.size())
+                           .arg(lines.join(QLatin1Char('\n'))));
     }
     return trace.Result(success);
 }

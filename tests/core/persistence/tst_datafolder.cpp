@@ -127,6 +127,11 @@ private slots:
                                         << ""
                                         << ""
                                         << "jelszava nem lehet üres";
+        // The first password of the settings meets the same rules as every later one.
+        QTest::newRow("two-character password") << "shortpassword"
+                                                << "ab"
+                                                << ""
+                                                << "A megadott jelszó túl rövid!";
         QTest::newRow("under a regular file") << "file/Data" << kPassword << "file"
                                               << "nem hozható létre";
         QTest::newRow("read-only folder") << "readonly" << kPassword << "readonly"

@@ -406,6 +406,36 @@ private slots:
         QCOMPARE(Rows(da, kStoredGroups).size(), 3);
     }
 
+    // Statements that replace a line delete the one they replace: its group is summed again too, so that
+    // maintenance SQL run through the program's connection cannot leave the sums behind.
+    void stockItemGroupsFollowReplacingStatements() {
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        const char* const changes[] = {
+            "insert into StockItem (Id, StockItemRef, BatchId, OperationRef, TTTRef, ExpirationDate, Quantity, "
+            "DeliveryNoteRef, PrescriptionRef, StockDate, CreationDate) values "
+            "(1, 1, 10, 5, 7, '2027-01-31T00:00:00.000', 5, 3, null, '2026-12-01T00:00:00.000', "
+            "'2026-12-01T10:00:00.000'), "
+            "(2, 2, 10, 5, 8, '2027-01-31T00:00:00.000', 2.5, 3, null, '2026-12-02T00:00:00.000', "
+            "'2026-12-02T10:00:00.000'), "
+            "(3, 3, 11, 1, 9, '2027-02-28T00:00:00.000', 4, null, null, '2026-12-03T00:00:00.000', "
+            "'2026-12-03T10:00:00.000')",
+            "insert or replace into StockItem (Id, StockItemRef, BatchId, OperationRef, TTTRef, ExpirationDate, "
+            "Quantity, DeliveryNoteRef, PrescriptionRef, StockDate, CreationDate) values "
+            "(1, 1, 10, 5, 9, '2027-02-28T00:00:00.000', 3, null, null, '2026-12-07T00:00:00.000', "
+            "'2026-12-07T10:00:00.000')",
+            "replace into StockItem (Id, StockItemRef, BatchId, OperationRef, TTTRef, ExpirationDate, Quantity, "
+            "DeliveryNoteRef, PrescriptionRef, StockDate, CreationDate) values "
+            "(3, 3, 11, 1, 7, '2027-01-31T00:00:00.000', 1, 3, null, '2026-12-08T00:00:00.000', "
+            "'2026-12-08T10:00:00.000')",
+            "update or replace StockItem set Id = 2 where Id = 1",
+        };
+        for (const char* change : changes) {
+            Exec(da, QString::fromLatin1(change));
+            QCOMPARE(Rows(da, kStoredGroups), Rows(da, kLiveGroups));
+        }
+    }
+
     // A data folder made before the operation index gets it when the program opens the folder; one made before
     // the stock-line sums gets them summed from its lines.
     void upgradeFromFirstStep() {

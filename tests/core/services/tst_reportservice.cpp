@@ -5,6 +5,7 @@
 #include "core/base/TClock.h"
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/persistence/TDataAccess.h"
+#include "core/reporting/TExportFileReader.h"
 #include "core/reporting/TPrescriptionReport.h"
 #include "core/services/TPerscriptionReportService.h"
 
@@ -15,6 +16,7 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 QByteArray Expected(const QString& name) {
@@ -418,7 +420,9 @@ private slots:
                                                         QStringLiteral("-2222-3333-4444-555555555555"));
         };
         // Accepted: two records of another workstation.
-        WriteFile(period + name('1'), Header(2, 5) + "\r\n" + record + "\r\n" + record + "\r\n");
+        QByteArray second = record;
+        second.replace(49, 18, "MASODIK-VENY      ");
+        WriteFile(period + name('1'), Header(2, 5) + "\r\n" + record + "\r\n" + second + "\r\n");
         // Refused, each for its own reason.
         const QByteArray whole = otherHeader + "\r\n" + record + "\r\n";
         WriteFile(period + name('2'), whole.left(whole.size() - 100));
@@ -452,20 +456,258 @@ private slots:
 
         QVERIFY(service->HasErrors);
         QStringList expectedText{service->Report().ReportPath};
-        for (const char digit : {'2', '3', '4', '5', '6', '7', '8', '9'})
-            expectedText << QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%1]").arg(period + name(digit));
+        const QList<QPair<char, QString>> reasons{
+            {'2', "csonka: nem sorvéggel (CR LF) végződik"},
+            {'3', "a(z) 2. sor hossza nem 382 karakter"},
+            {'4', "a fejrekord más megyére, partnerkódra vagy időszakra szól"},
+            {'5', "üres"},
+            {'6', "a(z) 1. sorban nem szöveges bájt áll"},
+            {'7', "a fejrekord tételszáma (000003) nem egyezik a tételsorok számával (1)"},
+            {'8', "a fejrekord más megyére, partnerkódra vagy időszakra szól"},
+            {'9', "a(z) 1. sorban nem szöveges bájt áll"}};
+        for (const auto& [digit, reason] : reasons)
+            expectedText << QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%1] (%2)")
+                                .arg(period + name(digit), reason);
         QCOMPARE(service->ResultText, expectedText.join(QLatin1Char('\n')));
         QCOMPARE(progress, (QList<int>{0, 1, 11, 22, 33, 44, 55, 66, 77, 88, 100}));
 
         // Own records first, then the accepted file's.
         const QByteArray body = FileBytes(service->Report().BodyFileName);
-        QCOMPARE(body, Expected(QStringLiteral("body1.rec")) + "\r\n" + record + "\r\n" + record + "\r\n\x1a");
+        QCOMPARE(body, Expected(QStringLiteral("body1.rec")) + "\r\n" + record + "\r\n" + second + "\r\n\x1a");
         QCOMPARE(FileBytes(service->Report().HeaderFileName), Header(3, 1) + "\r\n\x1a");
         QVERIFY(m_data->IsReported(typical));
         const TReportRow row = LastReportRow(m_db->DataAccess());
         QVERIFY(row.IsMerged);
         QCOMPARE(row.RecordCount, 3);
         QCOMPARE(row.HeaderFileName, QStringLiteral("Fej.txt"));
+    }
+
+    void recordLayout_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<int>("field");
+        const QByteArray typical = Expected(QStringLiteral("body1.rec"));
+        const QByteArray late = Expected(QStringLiteral("body2.rec"));
+        QTest::newRow("typical") << typical << 0;
+        QTest::newRow("late, long values") << late << 0;
+        const auto changed = [](QByteArray record, int position, const QByteArray& bytes) {
+            return record.replace(position - 1, bytes.size(), bytes);
+        };
+        QTest::newRow("letter in a date") << changed(typical, 3, "X") << 1;
+        QTest::newRow("30 February") << changed(typical, 9, "20090230") << 2;
+        QTest::newRow("period end of another month") << changed(late, 25, "20090228") << 4;
+        QTest::newRow("fixed zeros changed") << changed(typical, 34, "1") << 5;
+        QTest::newRow("another partner") << changed(typical, 42, "9") << 8;
+        QTest::newRow("control character in a text") << changed(typical, 52, "\x01") << 10;
+        QTest::newRow("byte the code page lacks") << changed(late, 70, "\x98") << 11;
+        QTest::newRow("blank identifier") << changed(typical, 50, QByteArray(18, ' ')) << 10;
+        QTest::newRow("second product code differs") << changed(typical, 110, "7") << 15;
+        QTest::newRow("letter in the quantity") << changed(typical, 185, "x") << 25;
+        QTest::newRow("two points in an amount") << changed(typical, 197, ".") << 26;
+        QTest::newRow("amounts differ") << changed(typical, 210, "9") << 27;
+        QTest::newRow("birth date garbage") << changed(typical, 281, "\xF5") << 32;
+        QTest::newRow("spaces filled") << changed(typical, 330, "ABC") << 37;
+        QTest::newRow("closing letter") << changed(typical, 368, "Y") << 43;
+        QTest::newRow("quantities differ") << changed(typical, 382, "7") << 44;
+    }
+
+    void recordLayout() {
+        QFETCH(QByteArray, record);
+        QFETCH(int, field);
+        QCOMPARE(record.size(), 382);
+        const TExportFileReader reader("130123", "20090331");
+        const QString fault = reader.RecordFault(record);
+        if (field == 0)
+            QCOMPARE(fault, QString());
+        else
+            QVERIFY2(fault.startsWith(QStringLiteral("a(z) %1. mező").arg(field)), qPrintable(fault));
+    }
+
+    void mergeLeavesOutWhatIsNotARegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link to an endless device") << "zero"
+                                                   << "szimbolikus hivatkozás";
+        QTest::newRow("pipe") << "fifo"
+                              << "nem szabályos állomány";
+        QTest::newRow("dangling link") << "dangling"
+                                       << "szimbolikus hivatkozás";
+        QTest::newRow("folder") << "folder"
+                                << "mappa";
+        QTest::newRow("link to an export outside the folder") << "outside"
+                                                              << "szimbolikus hivatkozás";
+        QTest::newRow("over the size limit") << "large"
+                                             << "túl nagy";
+    }
+
+    // Whatever an entry named like an export is, the merge finishes, leaves it out and says why.
+    void mergeLeavesOutWhatIsNotARegularFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const int32_t typical = m_data->AddTypicalPrescription();
+        const QString period = Output() + QStringLiteral("/2009034/");
+        const QByteArray record = Expected(QStringLiteral("body2.rec"));
+        const QByteArray good = Header(1, 5) + "\r\n" + record + "\r\n";
+        WriteFile(period + TReportTestData::OtherExportFileName(), good);
+        const QString entry =
+            period + TReportTestData::OtherExportFileName(QStringLiteral("22222222-2222-3333-4444-555555555555"));
+        if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), entry));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(m_db->RootPath() + QStringLiteral("/nincs-ilyen.txt"), entry));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(entry));
+        } else if (kind == QLatin1String("outside")) {
+            QByteArray other = record;
+            other.replace(49, 18, "KINTI-VENY        ");
+            WriteFile(m_db->RootPath() + QStringLiteral("/kint.txt"), Header(1, 5) + "\r\n" + other + "\r\n");
+            QVERIFY(QFile::link(m_db->RootPath() + QStringLiteral("/kint.txt"), entry));
+        } else {
+            QFile file(entry);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // Sparse: takes no room on the disk.
+            QVERIFY(file.resize(TExportFileReader::MaxFileSize + 1));
+        }
+
+        auto service = Service();
+        service->MergeReports();
+
+        QVERIFY(service->HasErrors);
+        const QStringList lines = service->ResultText.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        const QString prefix = QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%1] (").arg(entry);
+        QVERIFY2(lines[1].startsWith(prefix + reason), qPrintable(lines[1]));
+        QCOMPARE(FileBytes(service->Report().BodyFileName),
+                 Expected(QStringLiteral("body1.rec")) + "\r\n" + record + "\r\n\x1a");
+        QVERIFY(m_data->IsReported(typical));
+    }
+
+    // The files are read and checked before the write transaction: meanwhile another program can write.
+    void mergeReadsTheFilesBeforeItsTransaction() {
+        const QString period = Output() + QStringLiteral("/2009034/");
+        WriteFile(period + TReportTestData::OtherExportFileName(),
+                  Header(1, 5) + "\r\n" + Expected(QStringLiteral("body2.rec")) + "\r\n");
+        auto service = Service();
+        bool otherWriterCame = false;
+        service->OnAllowImportFile = [&](const QString&, const QByteArray&, const QByteArray&, bool&) {
+            const QString connection = QStringLiteral("other-writer");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                db.setDatabaseName(m_db->DataAccess().DatabasePath());
+                QVERIFY(db.open());
+                QSqlQuery query(db);
+                QVERIFY(query.exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+                otherWriterCame = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                if (otherWriterCame)
+                    QVERIFY(query.exec(QStringLiteral("ROLLBACK")));
+            }
+            QSqlDatabase::removeDatabase(connection);
+        };
+        service->MergeReports();
+        QVERIFY(otherWriterCame);
+        QCOMPARE(LastReportRow(m_db->DataAccess()).RecordCount, 1);
+    }
+
+    // A prescription enters the report once, whichever files bring it; damaged records refuse their file.
+    void mergeTakesEachPrescriptionOnce() {
+        m_data->AddTypicalPrescription();
+        const QString period = Output() + QStringLiteral("/2009034/");
+        const QByteArray own = Expected(QStringLiteral("body1.rec"));
+        const auto withId = [](const QByteArray& id) {
+            QByteArray record = Expected(QStringLiteral("body2.rec"));
+            return record.replace(49, 18, id.leftJustified(18, ' '));
+        };
+        const QByteArray r1 = withId("VENY-1"), r2 = withId("VENY-2"), r3 = withId("VENY-3");
+        const auto name = [](char digit) {
+            return TReportTestData::OtherExportFileName(QString(8, QLatin1Char(digit)) +
+                                                        QStringLiteral("-2222-3333-4444-555555555555"));
+        };
+        const auto file = [](int count, const QList<QByteArray>& records) {
+            QByteArray bytes = Header(count, 5) + "\r\n";
+            for (const QByteArray& record : records)
+                bytes += record + "\r\n";
+            return bytes;
+        };
+        WriteFile(period + name('1'), file(3, {r1, r2, r1}));
+        // A copy of the first under another workstation's name.
+        WriteFile(period + name('2'), file(3, {r1, r2, r1}));
+        // The own prescription and a new one.
+        WriteFile(period + name('3'), file(2, {own, r3}));
+        // Garbage in a record body.
+        QByteArray damaged = withId("VENY-4");
+        damaged.replace(190, 3, "\xFF\xFE\x01");
+        WriteFile(period + name('4'), file(1, {damaged}));
+
+        auto service = Service();
+        service->MergeReports();
+
+        QVERIFY(service->HasErrors);
+        const QStringList expected{
+            service->Report().ReportPath,
+            QStringLiteral("Kihagyott tételek: [%1] 1 tétel, mert a vény már szerepel a jelentésben (első: 4. sor, "
+                           "VENY-1 vény, a(z) %1 állományban)")
+                .arg(period + name('1')),
+            QStringLiteral("Kihagyott tételek: [%1] 3 tétel, mert a vény már szerepel a jelentésben (első: 2. sor, "
+                           "VENY-1 vény, a(z) %2 állományban)")
+                .arg(period + name('2'), period + name('1')),
+            QStringLiteral("Kihagyott tételek: [%1] 1 tétel, mert a vény már szerepel a jelentésben (első: 2. sor, "
+                           "ABC12 vény, a saját tételek között)")
+                .arg(period + name('3')),
+            QStringLiteral("Hibás, vagy nem megfelelő export-állomány! [%1] (a(z) 2. sorban a(z) 25. mező "
+                           "(181–194. karakter) nem felel meg a tételsor felépítésének)")
+                .arg(period + name('4'))};
+        QCOMPARE(service->ResultText.split(QLatin1Char('\n')), expected);
+        QCOMPARE(FileBytes(service->Report().BodyFileName), own + "\r\n" + r1 + "\r\n" + r2 + "\r\n" + r3 + "\r\n\x1a");
+        QCOMPARE(LastReportRow(m_db->DataAccess()).RecordCount, 4);
+    }
+
+    // The hidden folder of a run killed before its commit is removed; that of a run killed after its commit
+    // gets its name, so the recorded report has its files.
+    void interruptedRunsAreFinishedOrRemoved() {
+        m_data->AddTypicalPrescription();
+        auto first = Service();
+        first->CreateReport();
+        const QString recorded = QDir::cleanPath(first->Report().ReportPath);
+        const QString period = QFileInfo(recorded).path();
+        // Killed after its commit, before its folder got its name.
+        QVERIFY(QDir().rename(recorded, period + QStringLiteral("/.20090402080509.part")));
+        // Killed before its commit: complete-looking files, no bookkeeping row.
+        WriteFile(period + QStringLiteral("/.20090402070000.part/Fej.txt"), Header(1, 2) + "\r\n\x1a");
+        WriteFile(period + QStringLiteral("/.20090402070000.part/FRG03401.txt"), "x\r\n\x1a");
+        // Another period's leftover.
+        WriteFile(Output() + QStringLiteral("/2009024/.20090301000000.part/Fej.txt"), "x");
+
+        Tick();
+        Service()->CreateReport();
+        QCOMPARE(FilesBelow(Output()),
+                 (QStringList{"2009034/20090402080509/FRG03401.txt", "2009034/20090402080509/Fej.txt",
+                              "2009034/20090402080510/FRG03401.txt", "2009034/20090402080510/Fej.txt"}));
+        QCOMPARE(LastReportRow(m_db->DataAccess()).SerialNumber, 2);
+    }
+
+    // Runs of one second share a folder: the second one's files join the first one's, none is replaced.
+    void runsOfTheSameSecondShareTheFolder() {
+        m_data->AddTypicalPrescription();
+        Service()->CreateReportExport();
+        Service()->CreateReport();
+        const QString folder = QStringLiteral("2009034/20090402080509/");
+        const QStringList files{folder +
+                                    QStringLiteral("Exp-130123-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0-2009-03401.txt"),
+                                folder + QStringLiteral("FRG03401.txt"), folder + QStringLiteral("Fej.txt")};
+        QCOMPARE(FilesBelow(Output()), files);
+        const QByteArray body = FileBytes(Output() + QLatin1Char('/') + files[1]);
+        try {
+            Service()->CreateReport();
+            QFAIL("the report was written again");
+        } catch (const EFileError& e) {
+            // The header file is the first one of a report.
+            QCOMPARE(e.Message(), QStringLiteral("A(z) %1 már létezik, a jelentés nem írja felül.")
+                                      .arg(Output() + QLatin1Char('/') + files[2]));
+        }
+        QCOMPARE(FilesBelow(Output()), files);
+        QCOMPARE(FileBytes(Output() + QLatin1Char('/') + files[1]), body);
+        QCOMPARE(m_data->ReportRowCount(), 2);
     }
 
     void mergeAsksTheEventWhenSet() {
@@ -543,14 +785,21 @@ private slots:
         }
         const QStringList before = FilesBelow(Output());
         bool failed = false;
+        QString message;
         try {
             if (how == QLatin1String("export"))
                 service->CreateReportExport();
             else
                 service->CreateReport();
-        } catch (const EKalvoError&) {
+        } catch (const EKalvoError& e) {
             failed = true;
+            message = e.Message();
         }
+        // The reason is named, in Hungarian.
+        if (how == QLatin1String("full"))
+            QCOMPARE(message, QStringLiteral("A(z) %1 állomány nem írható: az állomány mérete túllépi a megengedett "
+                                             "határt")
+                                  .arg(report.BodyFileName));
         if (how == QLatin1String("full"))
             setrlimit(RLIMIT_FSIZE, &previous);
         QVERIFY(failed);

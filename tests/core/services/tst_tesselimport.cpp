@@ -2,6 +2,7 @@
 #include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
 #include "core/masterdata/TMedicine.h"
+#include "core/persistence/TCheckerDataAccess.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TTesselSource.h"
 #include "core/services/TAppContext.h"
@@ -11,6 +12,9 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <clocale>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // The medicine database import: the update rules over real Access files, cancelling, bad files.
 class tst_TesselImport : public QObject {
@@ -95,8 +99,9 @@ private slots:
         TTesselImportService service(db.DataAccess(), Fixture(QStringLiteral("tessel_small.mdb")));
         QVERIFY(service.Execute());
         QCOMPARE(service.InsertedCount(), 4);
-        QCOMPARE(service.UpdatedCount(), 1);   // 104 over 103, the same code
-        QCOMPARE(service.UnchangedCount(), 1); // the second frame of 101
+        // 103 and 104 share a code and 104 comes last: 103 is never written.
+        QCOMPARE(service.UpdatedCount(), 0);
+        QCOMPARE(service.UnchangedCount(), 2); // 103, and the second frame of 101
 
         const auto rows = Rows(db.DataAccess());
         QCOMPARE(rows.size(), size_t(4));
@@ -143,13 +148,25 @@ private slots:
         TTestDatabase db;
         QVERIFY(Import(db.DataAccess(), QStringLiteral("tessel_small.mdb")));
         const QStringList before = Snapshot(db.DataAccess());
-        TTesselImportService again(db.DataAccess(), Fixture(QStringLiteral("tessel_small.mdb")));
-        QVERIFY(again.Execute());
-        QCOMPARE(Snapshot(db.DataAccess()), before);
-        QCOMPARE(again.InsertedCount(), 0);
-        // Only the code shared by two products is written (103, then 104 again); every other row is left alone.
-        QCOMPARE(again.UpdatedCount(), 2);
-        QCOMPARE(again.UnchangedCount(), 4);
+        Exec(db.DataAccess(), QStringLiteral("create table Writes (Id integer)"));
+        Exec(db.DataAccess(), QStringLiteral("create trigger CountUpdates after update on TTT "
+                                             "begin insert into Writes values (new.ID); end"));
+        Exec(db.DataAccess(), QStringLiteral("create trigger CountInserts after insert on TTT "
+                                             "begin insert into Writes values (new.ID); end"));
+        for (int batchSize : {1, 3, TTesselImportService::DefaultBatchSize}) {
+            TTesselImportService again(db.DataAccess(), Fixture(QStringLiteral("tessel_small.mdb")));
+            again.SetBatchSize(batchSize);
+            QVERIFY(again.Execute());
+            QCOMPARE(Snapshot(db.DataAccess()), before);
+            // Nothing is written, not even the code of the two products 103 and 104, which overwrite each other.
+            QCOMPARE(again.InsertedCount(), 0);
+            QCOMPARE(again.UpdatedCount(), 0);
+            QCOMPARE(again.UnchangedCount(), 6);
+            QSqlQuery writes = db.DataAccess().Prepare(QStringLiteral("select count(*) from Writes"));
+            TDataAccess::Execute(writes);
+            QVERIFY(writes.next());
+            QCOMPARE(writes.value(0).toInt(), 0);
+        }
     }
 
     void nextReleaseOfTheDatabase() {
@@ -336,6 +353,77 @@ private slots:
         }
         QVERIFY(!progressed);
         QCOMPARE(Snapshot(db.DataAccess()), before);
+    }
+
+    // Rows that cannot become catalogue records are left out and listed; the others are imported.
+    void rowsThatAreNoRecordsAreSkipped() {
+        TTestDatabase db;
+        TTesselImportService service(db.DataAccess(), Fixture(QStringLiteral("tessel_bad_rows.mdb")));
+        QVERIFY(service.Execute());
+        QStringList codes;
+        for (const auto& row : Rows(db.DataAccess()))
+            codes << row->TTT + QLatin1Char('|') + row->Name + QLatin1Char('|') + row->ValidTo;
+        QCOMPARE(codes, (QStringList{"100000011|Jó készítmény|20301231", "800000088|Másik jó készítmény|20311231"}));
+        QStringList skipped;
+        for (const TSkippedSourceRow& row : service.SkippedRows())
+            skipped << row.Code + QLatin1Char('|') + row.Reason;
+        QCOMPARE(skipped, (QStringList{"500000055|az azonosító (ID) nem egész szám",
+                                       "|a keret termékazonosítója (GYOGYSZ_ID) nem egész szám",
+                                       "|nincs termékkód (QAV_TTT)", "|nincs termékkód (QAV_TTT)",
+                                       QString(255, QLatin1Char('3')) + "|a termékkód 9 karakternél hosszabb",
+                                       "600000066|NUL karakter a szövegben",
+                                       "700000077|a szerződés kezdete vagy vége nem érvényes nap"}));
+        QCOMPARE(service.InsertedCount(), 2);
+        QCOMPARE(service.UnchangedCount(), 0);
+    }
+
+    // One writer of the catalogue at a time: while another program holds the lock, an import and the repair of
+    // duplicates are refused before they write anything.
+    void secondWriterOfTheCatalogueIsRefused() {
+        TTestDatabase db;
+        const QString lockFile =
+            QFileInfo(db.DataAccess().DatabasePath()).dir().filePath(QStringLiteral("Kalvo.catalogue.lock"));
+        const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const QString busy = QStringLiteral("A gyógyszertörzset most egy másik folyamat módosítja "
+                                            "(gyógyszertörzs-importálás vagy az ismétlődő rekordok ellenőrzése). "
+                                            "Várja meg, amíg befejeződik, majd próbálja újra!");
+        try {
+            Import(db.DataAccess(), QStringLiteral("tessel_small.mdb"));
+            QFAIL("the import ran");
+        } catch (const EKalvoError& error) {
+            QCOMPARE(error.Message(), busy);
+        }
+        QVERIFY(Rows(db.DataAccess()).empty());
+        TCheckerDataAccess checker(db.DataAccess());
+        QVERIFY_THROWS_EXCEPTION(EKalvoError, checker.CheckDuplicateMedicines());
+        ::close(fd);
+        QVERIFY(Import(db.DataAccess(), QStringLiteral("tessel_small.mdb")));
+        QCOMPARE(Rows(db.DataAccess()).size(), size_t(4));
+    }
+
+    // A code stored by another writer since the catalogue was read is not inserted a second time.
+    void batchReChecksWhatItInserts() {
+        TTestDatabase db;
+        TTesselImportService service(db.DataAccess(), Fixture(QStringLiteral("tessel_small.mdb")));
+        service.SetBatchSize(1);
+        bool stored = false;
+        service.OnProgress = [&](int, bool&, int current) {
+            if (current == 1 && !stored) {
+                stored = true;
+                Exec(db.DataAccess(), QStringLiteral("insert into TTT (SOURCE_ID, QAV_TTT, QAV_KEZD, QAV_VEGE, "
+                                                     "QAV_NEV) values (102, '200000022', '20200101', '18991230', "
+                                                     "'Máshonnan')"));
+            }
+        };
+        QVERIFY(service.Execute());
+        QSqlQuery count = db.DataAccess().Prepare(
+            QStringLiteral("select count(*), max(QAV_NEV) from TTT where QAV_TTT = '200000022'"));
+        TDataAccess::Execute(count);
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), 1);
+        QCOMPARE(count.value(1).toString(), QStringLiteral("Máshonnan"));
     }
 
     void pricesUnderHungarianLocale() {

@@ -67,6 +67,35 @@ wiped = data_pages[-2]  # the last one holds the catalogue
 data[wiped * 4096:(wiped + 1) * 4096] = bytes(4096)
 open("tessel_damaged.mdb", "wb").write(data)
 
+# Rows that cannot become catalogue records beside two good ones: no code, a NULL code, a code longer than its
+# field, an identifier beyond 32 bits (in a floating-point column), a NUL in a name, a day out of any calendar.
+bad = copy.deepcopy(small)
+product_table, frame_table = tables(bad)["GYOGYSZ"], tables(bad)["KULONKERET"]
+product_table["columns"][0] = {"name": "ID", "type": "double"}
+product_table["columns"][1] = {"name": "QAV_TTT", "type": "text", "size": 255}
+frame_table["columns"][1] = {"name": "GYOGYSZ_ID", "type": "double"}
+product_table["rows"] = [
+    [101, "100000011", "Jó készítmény", "A01AA01", "30 x", "OGYI-T-1001/01", "5", 12.5, 11.0],
+    [201, "", "Kód nélküli", "A01AA01", "30 x", "OGYI-T-2001/01", "5", 1.0, 1.0],
+    [202, None, "NULL kódú", "A01AA01", "30 x", "OGYI-T-2002/01", "5", 1.0, 1.0],
+    [203, "3" * 255, "Hosszú kódú", "A01AA01", "30 x", "OGYI-T-2003/01", "5", 1.0, 1.0],
+    [1e12, "500000055", "Túl nagy azonosítójú", "A01AA01", "30 x", "OGYI-T-2004/01", "5", 1.0, 1.0],
+    [205, "600000066", "NUL\u0000karakteres", "A01AA01", "30 x", "OGYI-T-2005/01", "5", 1.0, 1.0],
+    [206, "700000077", "Rossz dátumú", "A01AA01", "30 x", "OGYI-T-2006/01", "5", 1.0, 1.0],
+    [207, "800000088", "Másik jó készítmény", "A01AA01", "30 x", "OGYI-T-2007/01", "5", 2.5, 2.0],
+]
+frame_table["rows"] = [
+    [1, 101, "2020-01-01", "2030-12-31", "Keret", "I10"],
+    [2, 201, "2020-01-01", "2030-12-31", "Keret", "I10"],
+    [3, 202, "2020-01-01", "2030-12-31", "Keret", "I10"],
+    [4, 203, "2020-01-01", "2030-12-31", "Keret", "I10"],
+    [5, 1e12, "2020-01-01", "2030-12-31", "Keret", "I10"],
+    [6, 205, "2020-01-01", "2030-12-31", "Keret", "I10"],
+    [7, 206, "2020-01-01", 1e300, "Keret", "I10"],
+    [8, 207, "2021-01-01", "2031-12-31", "Keret", "I11"],
+]
+write("tessel_bad_rows", bad)
+
 with open("not_access.mdb", "w", encoding="utf-8") as f:
     f.write("Ez nem Access adatbázis, csak egy szövegfájl .mdb kiterjesztéssel.\n")
 open("empty.mdb", "wb").close()

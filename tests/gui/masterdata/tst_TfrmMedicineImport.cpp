@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
+    void rowsLeftOutAreNamed() {
+        TTestDatabase db(true);
+        QMainWindow main;
+        main.show();
+        TRecordingPrompter prompter;
+        prompter.AddFileName(Fixture(QStringLiteral("tessel_bad_rows.mdb")));
+
+        QVERIFY(TfrmMedicineImport::ShowMedicineImport(&main));
+
+        QCOMPARE(prompter.Count(), 3);
+        QCOMPARE(prompter.Records()[1].Text, QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!"));
+        QCOMPARE(prompter.Last().Icon, QMessageBox::Warning);
+        QCOMPARE(prompter.Last().Text,
+                 QStringLiteral("A forrás 7 sora hibás, ezeket a program kihagyta:\n"
+                                "500000055 – az azonosító (ID) nem egész szám\n"
+                                "(nincs kód) – a keret termékazonosítója (GYOGYSZ_ID) nem egész szám\n"
+                                "(nincs kód) – nincs termékkód (QAV_TTT)\n"
+                                "(nincs kód) – nincs termékkód (QAV_TTT)\n"
+                                "33333333333333333333… – a termékkód 9 karakternél hosszabb\n"
+                                "… és még 2 sor"));
+        QCOMPARE(CatalogueRows(), 2);
+    }
+
     void choosersAfterTheImport() {
         TTestDatabase db(true);
         TRecordingPrompter prompter;

@@ -324,6 +324,9 @@ private slots:
         QFile record(qEnvironmentVariable("KALVO_TEST_DATA") + QStringLiteral("/report/body1.rec"));
         QVERIFY(record.open(QIODevice::ReadOnly));
         const QByteArray body = record.readAll();
+        // Another workstation's prescription: the same record, another identifier.
+        QByteArray other = body;
+        other.replace(49, 18, "MASIK-VENY        ");
         QByteArray header = "0000"
                             "01.00"
                             "130123"
@@ -333,7 +336,7 @@ private slots:
                             "20090331"
                             "0000000005"
                             "00";
-        WriteFile(period + TReportTestData::OtherExportFileName(), header + "\r\n" + body + "\r\n");
+        WriteFile(period + TReportTestData::OtherExportFileName(), header + "\r\n" + other + "\r\n");
         const QString bad =
             TReportTestData::OtherExportFileName(QStringLiteral("22222222-2222-3333-4444-555555555555"));
         WriteFile(period + bad, header + "\r\n" + body.left(200));
@@ -358,11 +361,11 @@ private slots:
         QCOMPARE(prompter.Last().Icon, QMessageBox::Information);
         QCOMPARE(prompter.Last().Text,
                  QStringLiteral("Az importálandó állomány nem megfelelő! [%1\nHibás, vagy nem megfelelő "
-                                "export-állomány! [%2]]")
+                                "export-állomány! [%2] (csonka: nem sorvéggel (CR LF) végződik)]")
                      .arg(folder, period + bad));
         QFile merged(folder + QStringLiteral("FRG03401.txt"));
         QVERIFY(merged.open(QIODevice::ReadOnly));
-        QCOMPARE(merged.readAll(), body + "\r\n" + body + "\r\n\x1a");
+        QCOMPARE(merged.readAll(), body + "\r\n" + other + "\r\n\x1a");
     }
 };
 
