@@ -96,9 +96,10 @@ private slots:
         QCOMPARE(prompter.Records()[0].Filter, QStringLiteral("MSAccess adatállomány (*.mdb)"));
         QCOMPARE(prompter.Last().Icon, QMessageBox::Information);
         // The end of the run is told, with what it did to the catalogue: of the file's six rows four products
-        // are new, 104 changes 103 (the same code) and the second frame of 101 changes nothing.
+        // are new; 103 is never written (104 of the same code is stored instead) and the second frame of 101
+        // changes nothing.
         QCOMPARE(prompter.Last().Text, QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!\nÚj "
-                                                      "termék: 4, módosított termék: 1, változatlan termék: 1."));
+                                                      "termék: 4, módosított termék: 0, változatlan termék: 2."));
         QCOMPARE(CatalogueRows(), 4);
         QVERIFY(!TMedicineService::IsMedicineListCached());
         // Valid on the test day: 100000011 (to 2030), 300000033 (to 2031), 600000066 (to 2099).
@@ -120,7 +121,8 @@ private slots:
         QVERIFY(TfrmMedicineImport::ShowMedicineImport(&main));
 
         QCOMPARE(prompter.Count(), 3);
-        QCOMPARE(prompter.Records()[1].Text, QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!"));
+        QCOMPARE(prompter.Records()[1].Text, QStringLiteral("A gyógyszertörzs importálása sikeresen megtörtént!\nÚj "
+                                                            "termék: 2, módosított termék: 0, változatlan termék: 0."));
         QCOMPARE(prompter.Last().Icon, QMessageBox::Warning);
         QCOMPARE(prompter.Last().Text,
                  QStringLiteral("A forrás 7 sora hibás, ezeket a program kihagyta:\n"
