@@ -1,8 +1,9 @@
 // Writes a data folder with a stock journal of a busy institution, for stock_bench:
 //   make_stock_bench DIR [MEDICINES [LINES]]      (defaults 20000 and 1000000)
 // The folder is made by the program's own CreateDataFolder (administrator "Admin", password "Bench-Jelszo1");
-// the rows go in through SQLite directly, in one transaction. The journal is dated around today, so that the
-// views see stock that has and has not expired. Fixed seed: the same arguments give the same data.
+// the rows go in through SQLite directly, in one transaction (the triggers keeping the stock levels fire). The journal
+// is dated around today, so that the views see stock that has and has not expired. Fixed seed: the same arguments give
+// the same data.
 #include "core/base/TClock.h"
 #include "core/persistence/TDatabaseCreator.h"
 
@@ -91,6 +92,11 @@ int main(int argc, char** argv) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QDir(dataPath).filePath(QStringLiteral("Kalvo.db")).toUtf8().constData(), &db) != SQLITE_OK)
         Fail(db, "open");
+    // The program's own journal mode, and a page cache that holds the whole journal with its indexes and kept
+    // tables: with the default cache of a few megabytes the one transaction spills pages of randomly placed index
+    // entries to disk over and over.
+    Exec(db, "PRAGMA journal_mode = WAL");
+    Exec(db, "PRAGMA cache_size = -2000000");
     Exec(db, "BEGIN IMMEDIATE");
 
     std::mt19937 random(20240506);
