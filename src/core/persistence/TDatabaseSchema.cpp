@@ -407,16 +407,6 @@ void KeepStockLevels(QSqlDatabase& db) {
     for (const char* trigger : {"StockItemGroup_Insert", "StockItemGroup_Update", "StockItemGroup_Delete"})
         TSqliteSupport::Exec(db, QStringLiteral("drop trigger if exists %1").arg(QLatin1String(trigger)));
     TSqliteSupport::Exec(db, QStringLiteral("alter table StockItemGroup add column LineCount INTEGER"));
-    TSqliteSupport::Exec(db, QStringLiteral("delete from StockItemGroup"));
-    TSqliteSupport::Exec(
-        db, QStringLiteral("insert into StockItemGroup (OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id,\n"
-                           "  StockItemRef, BatchId, Quantity, PrescriptionRef, StockDate, CreationDate, LineCount)\n"
-                           "select OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, max(Id), min(StockItemRef),\n"
-                           "  min(BatchId), round(sum(Quantity), 9), min(PrescriptionRef), max(StockDate),\n"
-                           "  max(CreationDate), count(*)\n"
-                           "from StockItem where not OperationRef in (%1)\n"
-                           "group by OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate")
-                .arg(TOperationTypes::GetIdList(TOperationTypes::CancellingOperations)));
     TSqliteSupport::Exec(db, QStringLiteral(R"(create table StockLevel (
   TTTRef INTEGER,
   ExpirationDate TEXT,
@@ -424,14 +414,8 @@ void KeepStockLevels(QSqlDatabase& db) {
   LineCount INTEGER,
   LastId INTEGER,
   LastStockDate TEXT))"));
-    TSqliteSupport::Exec(db,
-                         QStringLiteral("insert into StockLevel (TTTRef, ExpirationDate, Quantity, LineCount, LastId, "
-                                        "LastStockDate)\n"
-                                        "select TTTRef, ExpirationDate,\n"
-                                        "  round(coalesce(sum(Quantity * (select Multiplier from StockOperationType\n"
-                                        "    where Id = OperationRef)), 0), 9),\n"
-                                        "  count(*), max(Id), max(StockDate)\n"
-                                        "from StockItem group by TTTRef, ExpirationDate"));
+    for (const QString& statement : TDatabaseSchema::RefillKeptStockTables())
+        TSqliteSupport::Exec(db, statement);
     // The current stock is listed in expiry order; one medicine's levels are found by the medicine.
     TSqliteSupport::Exec(db, QStringLiteral("create index StockLevel_Expiry on StockLevel (ExpirationDate, TTTRef)"));
     TSqliteSupport::Exec(db, QStringLiteral("create index StockLevel_Medicine on StockLevel (TTTRef)"));
@@ -458,6 +442,26 @@ const Migration kMigrations[] = {
     {4, &AddLoginGuards},      {5, &AddCodeActiveFlag},   {6, &KeepStockLevels},
 };
 } // namespace
+
+QStringList TDatabaseSchema::RefillKeptStockTables() {
+    return {QStringLiteral("delete from StockItemGroup"),
+            QStringLiteral("insert into StockItemGroup (OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id,\n"
+                           "  StockItemRef, BatchId, Quantity, PrescriptionRef, StockDate, CreationDate, LineCount)\n"
+                           "select OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, max(Id), min(StockItemRef),\n"
+                           "  min(BatchId), round(sum(Quantity), 9), min(PrescriptionRef), max(StockDate),\n"
+                           "  max(CreationDate), count(*)\n"
+                           "from StockItem where not OperationRef in (%1)\n"
+                           "group by OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate")
+                .arg(TOperationTypes::GetIdList(TOperationTypes::CancellingOperations)),
+            QStringLiteral("delete from StockLevel"),
+            QStringLiteral("insert into StockLevel (TTTRef, ExpirationDate, Quantity, LineCount, LastId, "
+                           "LastStockDate)\n"
+                           "select TTTRef, ExpirationDate,\n"
+                           "  round(coalesce(sum(Quantity * (select Multiplier from StockOperationType\n"
+                           "    where Id = OperationRef)), 0), 9),\n"
+                           "  count(*), max(Id), max(StockDate)\n"
+                           "from StockItem group by TTTRef, ExpirationDate")};
+}
 
 int TDatabaseSchema::LatestVersion() {
     return std::end(kMigrations)[-1].version;
