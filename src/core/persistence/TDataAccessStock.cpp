@@ -405,9 +405,10 @@ std::unique_ptr<TListReader> TDataAccess::OpenActualStockListForView(int32_t ttt
         return OpenStockItems(statement, into);
     }
     // Today: the kept levels (see the schema), except the medicines and expiry days that have a line dated after
-    // today, whose levels are summed from their lines of today and before.
-    TSqlStatement statement(QStringLiteral("select * from (\n"
-                                           "select\n"
+    // today, whose levels are summed from their lines of today and before. The kept levels come in expiry order
+    // from their index and are merged with the few summed ones; the cross join keeps the engine from walking the
+    // whole journal for those few (it takes the kept levels as the outer loop).
+    TSqlStatement statement(QStringLiteral("select\n"
                                            "  StockLevel.LastId as Id,\n"
                                            "  null as StockItemRef,\n"
                                            "  null as BatchId,\n"
@@ -433,15 +434,16 @@ std::unique_ptr<TListReader> TDataAccess::OpenActualStockListForView(int32_t ttt
         statement.Append(QStringLiteral("  and StockLevel.Quantity > 0\n"));
     statement.Append(QStringLiteral("union all\n") + journal +
                      QStringLiteral("from StockLevel Later\n"
-                                    "  join StockItem on StockItem.TTTRef = Later.TTTRef\n"
-                                    "    and StockItem.ExpirationDate is Later.ExpirationDate\n"
+                                    "  cross join StockItem\n"
                                     "  join TTT on TTT.ID = StockItem.TTTRef\n"
                                     "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
                                     "where Later.LastStockDate > :LaterStockDate\n"
+                                    "  and StockItem.TTTRef = Later.TTTRef\n"
+                                    "  and StockItem.ExpirationDate is Later.ExpirationDate\n"
                                     "  and StockItem.StockDate <= :LaterStockDate"));
     statement.Bind(QStringLiteral(":LaterStockDate"), asOf);
     addJournalConditions(statement, QStringLiteral("Later"));
-    statement.Append(QStringLiteral("\n) order by ExpirationDate, TTTRef"));
+    statement.Append(QStringLiteral("\norder by ExpirationDate, TTTRef"));
     return OpenStockItems(statement, into);
 }
 
