@@ -719,9 +719,9 @@ void TDataAccess::InternalPutStockItem(TStockItem& item) {
                        "   :DeliveryNoteRef, :PrescriptionRef, :StockDate, :CreationDate, :LastModifier,\n"
                        "   :LastModified)"));
     BindStockItemValues(statement, item);
-    Run(statement.Bind(QStringLiteral(":CreationDate"), NowValue())
-            .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
-            .Bind(QStringLiteral(":LastModified"), NowValue()));
+    RunKept(statement.Bind(QStringLiteral(":CreationDate"), NowValue())
+                .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+                .Bind(QStringLiteral(":LastModified"), NowValue()));
 }
 
 void TDataAccess::InternalSetStockItem(const TStockItem& item) {
@@ -740,13 +740,14 @@ void TDataAccess::InternalSetStockItem(const TStockItem& item) {
                                            "  LastModified = :LastModified\n"
                                            "where Id = :Id"));
     BindStockItemValues(statement, item);
-    Write("InternalSetStockItem", {&item},
-          statement.Bind(QStringLiteral(":LastModifier"), CurrentUserId())
-              .Bind(QStringLiteral(":LastModified"), NowValue())
-              .Bind(QStringLiteral(":Id"), item.Id));
+    WriteKept("InternalSetStockItem", {&item},
+              statement.Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+                  .Bind(QStringLiteral(":LastModified"), NowValue())
+                  .Bind(QStringLiteral(":Id"), item.Id));
 }
 
 void TDataAccess::DeleteStockItem(const TStockItem& item) {
-    Write("DeleteStockItem", {&item},
-          TSqlStatement(QStringLiteral("delete from StockItem where Id = :Id")).Bind(QStringLiteral(":Id"), item.Id));
+    WriteKept(
+        "DeleteStockItem", {&item},
+        TSqlStatement(QStringLiteral("delete from StockItem where Id = :Id")).Bind(QStringLiteral(":Id"), item.Id));
 }

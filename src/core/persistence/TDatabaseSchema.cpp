@@ -318,19 +318,22 @@ QString SignedQuantity(const char* line) {
         .arg(QLatin1String(line));
 }
 
+// The update finds the row of a medicine and expiry day seen before; the insert makes the row of a new one whole,
+// so that a new row is written once.
 QString AddToStockLevel(const char* line) {
     const QString key = StockLevelKey(line);
     const QLatin1String l(line);
-    return QStringLiteral("  insert into StockLevel (TTTRef, ExpirationDate, Quantity, LineCount)\n"
-                          "  select %1.TTTRef, %1.ExpirationDate, 0, 0\n"
-                          "  where not exists (select 1 from StockLevel where %2);\n"
-                          "  update StockLevel set\n"
-                          "    Quantity = round(Quantity + %3, 9),\n"
-                          "    LineCount = LineCount + 1,\n"
-                          "    LastId = case when LastId > %1.Id then LastId else %1.Id end,\n"
-                          "    LastStockDate = case when LastStockDate >= %1.StockDate or %1.StockDate is null\n"
-                          "      then LastStockDate else %1.StockDate end\n"
-                          "  where %2;\n")
+    return QStringLiteral(
+               "  update StockLevel set\n"
+               "    Quantity = round(Quantity + %3, 9),\n"
+               "    LineCount = LineCount + 1,\n"
+               "    LastId = case when LastId > %1.Id then LastId else %1.Id end,\n"
+               "    LastStockDate = case when LastStockDate >= %1.StockDate or %1.StockDate is null\n"
+               "      then LastStockDate else %1.StockDate end\n"
+               "  where %2;\n"
+               "  insert into StockLevel (TTTRef, ExpirationDate, Quantity, LineCount, LastId, LastStockDate)\n"
+               "  select %1.TTTRef, %1.ExpirationDate, round(%3, 9), 1, %1.Id, %1.StockDate\n"
+               "  where not exists (select 1 from StockLevel where %2);\n")
         .arg(l, key, SignedQuantity(line));
 }
 
@@ -371,16 +374,18 @@ QString Combined(const char* line, const char* column, bool lowest) {
 QString AddToGroup(const char* line) {
     const QString key = GroupKey(line);
     const QLatin1String l(line);
-    return QStringLiteral("  insert into StockItemGroup (OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate,\n"
-                          "    Quantity, LineCount)\n"
-                          "  select %1.OperationRef, %1.DeliveryNoteRef, %1.TTTRef, %1.ExpirationDate, null, 0\n"
-                          "  where not %1.OperationRef in (%3)\n"
-                          "    and not exists (select 1 from StockItemGroup where %2);\n"
-                          "  update StockItemGroup set\n"
+    return QStringLiteral("  update StockItemGroup set\n"
                           "    Quantity = case when %1.Quantity is null then Quantity\n"
                           "      else round(coalesce(Quantity, 0) + %1.Quantity, 9) end,\n"
                           "    LineCount = LineCount + 1,\n%4\n"
-                          "  where %2 and not %1.OperationRef in (%3);\n")
+                          "  where %2 and not %1.OperationRef in (%3);\n"
+                          "  insert into StockItemGroup (OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id,\n"
+                          "    StockItemRef, BatchId, Quantity, PrescriptionRef, StockDate, CreationDate, LineCount)\n"
+                          "  select %1.OperationRef, %1.DeliveryNoteRef, %1.TTTRef, %1.ExpirationDate, %1.Id,\n"
+                          "    %1.StockItemRef, %1.BatchId, round(%1.Quantity, 9), %1.PrescriptionRef, %1.StockDate,\n"
+                          "    %1.CreationDate, 1\n"
+                          "  where not %1.OperationRef in (%3)\n"
+                          "    and not exists (select 1 from StockItemGroup where %2);\n")
         .arg(l, key, TOperationTypes::GetIdList(TOperationTypes::CancellingOperations),
              QStringList{Combined(line, "Id", false), Combined(line, "StockItemRef", true),
                          Combined(line, "BatchId", true), Combined(line, "PrescriptionRef", true),
