@@ -220,7 +220,12 @@ int TDataAccess::RunKept(const TSqlStatement& statement) {
     QSqlQuery& query = *kept;
     for (const auto& [name, value] : statement.Bindings())
         query.bindValue(name, value);
-    Execute(query);
+    // Reset also after a failure, so that the kept statement holds nothing until its next run.
+    if (!query.exec()) {
+        const QString error = TSqliteSupport::EngineText(query.lastError());
+        query.finish();
+        throw EDatabaseError(QStringLiteral("Az adatbázis-művelet nem sikerült: %1").arg(error));
+    }
     const int changed = query.numRowsAffected();
     query.finish();
     return changed;
