@@ -1,10 +1,12 @@
 // Writes a data folder with a stock journal of a busy institution, for stock_bench:
 //   make_stock_bench DIR [MEDICINES [LINES]]      (defaults 20000 and 1000000)
 // The folder is made by the program's own CreateDataFolder (administrator "Admin", password "Bench-Jelszo1");
-// the rows go in through SQLite directly, in one transaction. The journal is dated around today, so that the
-// views see stock that has and has not expired. Fixed seed: the same arguments give the same data.
+// the rows go in through SQLite directly, in one transaction. The journal
+// is dated around today, so that the views see stock that has and has not expired. Fixed seed: the same arguments give
+// the same data.
 #include "core/base/TClock.h"
 #include "core/persistence/TDatabaseCreator.h"
+#include "core/persistence/TDatabaseSchema.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -23,6 +25,32 @@ namespace {
 void Exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(db, sql);
+}
+
+void Exec(sqlite3* db, const QString& sql) {
+    Exec(db, sql.toUtf8().constData());
+}
+
+// The schema's own statements of the stock journal's indexes and triggers and of the kept tables' indexes.
+struct TSchemaObject {
+    QString Type, Name, Sql;
+};
+
+std::vector<TSchemaObject> JournalIndexesAndTriggers(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    const char* sql =
+        "select type, name, sql from sqlite_master where type in ('index', 'trigger') and sql is not null "
+        "and tbl_name in ('StockItem', 'StockLevel', 'StockItemGroup') order by type";
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        Fail(db, sql);
+    std::vector<TSchemaObject> objects;
+    const auto column = [&statement](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
+    };
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        objects.push_back({column(0), column(1), column(2)});
+    sqlite3_finalize(statement);
+    return objects;
 }
 
 class TInsert {
@@ -91,7 +119,18 @@ int main(int argc, char** argv) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QDir(dataPath).filePath(QStringLiteral("Kalvo.db")).toUtf8().constData(), &db) != SQLITE_OK)
         Fail(db, "open");
+    // The program's own journal mode, and a page cache that holds the whole journal with its indexes and kept
+    // tables: with the default cache of a few megabytes the one transaction spills pages of randomly placed index
+    // entries to disk over and over.
+    Exec(db, "PRAGMA journal_mode = WAL");
+    Exec(db, "PRAGMA cache_size = -2000000");
     Exec(db, "BEGIN IMMEDIATE");
+    // A bulk load: the lines go in without the journal's indexes and triggers, which are made again afterwards
+    // (an index is built far faster from all its rows at once), and the kept tables are summed from the lines by
+    // the schema's own statements.
+    const std::vector<TSchemaObject> indexesAndTriggers = JournalIndexesAndTriggers(db);
+    for (const TSchemaObject& object : indexesAndTriggers)
+        Exec(db, QStringLiteral("drop %1 %2").arg(object.Type, object.Name));
 
     std::mt19937 random(20240506);
     const auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -148,6 +187,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The stored texts of the last thousand days, made once rather than for every line.
+    std::vector<QByteArray> pastDays;
+    for (int d = 0; d <= 1000; ++d)
+        pastDays.push_back(Stored(today.addDays(-d)));
     std::vector<int> weights;
     for (const TOperationShare& share : Shares)
         weights.push_back(share.weight);
@@ -180,7 +223,7 @@ int main(int argc, char** argv) {
                 noteRef = operation == 1 ? -1 : between(1, deliveryNotes);
                 batchId = ++batch;
             }
-            const QByteArray day = Stored(today.addDays(-between(0, 1000)));
+            const QByteArray& day = pastDays[static_cast<size_t>(between(0, 1000))];
             line.Int(1, id)
                 .Int(2, operation <= 13 ? id : std::max(1, id - between(1, 1000)))
                 .Int(3, batchId)
@@ -201,6 +244,10 @@ int main(int argc, char** argv) {
                  .arg(handOvers + prescriptions / 2 + prescriptions + lines)
                  .toUtf8()
                  .constData());
+    for (const TSchemaObject& object : indexesAndTriggers)
+        Exec(db, object.Sql);
+    for (const QString& statement : TDatabaseSchema::RefillKeptStockTables())
+        Exec(db, statement);
     Exec(db, "COMMIT");
     Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_close(db);

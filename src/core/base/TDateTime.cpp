@@ -1,6 +1,7 @@
 #include "core/base/TDateTime.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
@@ -43,15 +44,24 @@ TDateTime TDateTime::DateOnly() const {
     return TDateTime(std::floor(m_days));
 }
 
+namespace {
+// The whole days since the epoch and the milliseconds into the last one.
+std::pair<qint64, qint64> DaysAndMsecs(double days) {
+    const qint64 totalMsecs = std::llround(days * kMsecsPerDay);
+    const qint64 wholeDays =
+        totalMsecs >= 0 ? totalMsecs / kMsecsPerDay : -((-totalMsecs + kMsecsPerDay - 1) / kMsecsPerDay);
+    return {wholeDays, totalMsecs - wholeDays * kMsecsPerDay};
+}
+} // namespace
+
+// The day without a QDateTime, which would ask the time zone rules (and the zone file) for every value: lists of
+// tens of thousands of rows show two days a row.
 QDate TDateTime::ToDate() const {
-    return ToDateTime().date();
+    return kEpoch.addDays(DaysAndMsecs(m_days).first);
 }
 
 QDateTime TDateTime::ToDateTime() const {
-    const qint64 totalMsecs = std::llround(m_days * kMsecsPerDay);
-    const qint64 wholeDays =
-        totalMsecs >= 0 ? totalMsecs / kMsecsPerDay : -((-totalMsecs + kMsecsPerDay - 1) / kMsecsPerDay);
-    const qint64 msecs = totalMsecs - wholeDays * kMsecsPerDay;
+    const auto [wholeDays, msecs] = DaysAndMsecs(m_days);
     return QDateTime(kEpoch.addDays(wholeDays), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
 }
 

@@ -90,12 +90,14 @@ QSqlDatabase TDataAccess::Connection() {
 }
 
 void TDataAccess::CloseConnection() {
+    m_keptQueries.clear();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::database(m_connectionName, false).close();
     m_inTransaction = false;
 }
 
 void TDataAccess::Open() {
+    m_keptQueries.clear();
     const QString path = DatabasePath();
     if (!QFileInfo::exists(path))
         OpenMissingDatabase(path);
@@ -210,6 +212,26 @@ QSqlQuery TDataAccess::Run(const TSqlStatement& statement) {
         query.bindValue(name, value);
     Execute(query);
     return query;
+}
+
+int TDataAccess::RunKept(const TSqlStatement& statement) {
+    auto kept = m_keptQueries.find(statement.Text());
+    if (kept == m_keptQueries.end()) {
+        QSqlQuery query = Prepare(statement.Text());
+        kept = m_keptQueries.insert(statement.Text(), query);
+    }
+    QSqlQuery& query = *kept;
+    for (const auto& [name, value] : statement.Bindings())
+        query.bindValue(name, value);
+    // Reset also after a failure, so that the kept statement holds nothing until its next run.
+    if (!query.exec()) {
+        const QString error = TSqliteSupport::EngineText(query.lastError());
+        query.finish();
+        throw EDatabaseError(QStringLiteral("Az adatbázis-művelet nem sikerült: %1").arg(error));
+    }
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
 }
 
 bool TDataAccess::HasRows(const TSqlStatement& statement) {

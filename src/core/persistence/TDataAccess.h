@@ -10,6 +10,7 @@
 #include "core/reporting/TNotReportable.h"
 #include "core/reporting/TReportRecord.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -474,6 +475,15 @@ private:
         QSqlQuery query = Run(statement);
         return query.numRowsAffected();
     }
+    // The same through a query prepared once per connection and kept for the next run of the same text. Writing a
+    // stock line fires the triggers that keep the stock levels, and preparing those anew for every line costs
+    // several times what running them does. Only for statements of fixed text that return no rows.
+    int WriteKept(const char* operation, const TLogArgs& args, const TSqlStatement& statement) {
+        std::optional<TTraceScope> trace;
+        StartTrace(trace, operation, args);
+        return RunKept(statement);
+    }
+    int RunKept(const TSqlStatement& statement);
 
     // Stock lines of a statement read a portion at a time into the list.
     std::unique_ptr<class TListReader> OpenStockItems(const TSqlStatement& statement, class TStockItemList& into);
@@ -506,4 +516,6 @@ private:
     QString m_connectionName;
     QString m_dataPath;
     bool m_inTransaction = false;
+    // The kept queries of WriteKept by their text; emptied before the connection closes or opens.
+    QHash<QString, QSqlQuery> m_keptQueries;
 };

@@ -91,6 +91,27 @@ void BindStockItemValues(TSqlStatement& statement, const TStockItem& item) {
         .Bind(QStringLiteral(":StockDate"), TDataAccess::DateTimeValue(item.StockDate));
 }
 
+// The condition of an expiry choice on the column, with its own parameter bound; nothing for "Minden tétel".
+void AddExpiryCondition(TSqlStatement& statement, int32_t expirationFilter, const QString& column,
+                        const QString& parameter, TDateTime today, TDateTime warningDate) {
+    switch (expirationFilter) {
+    case TDataAccess::ExpirationFilterNotExpired:
+        statement.Append(QStringLiteral("  and %1 > %2\n").arg(column, parameter))
+            .Bind(parameter, TDataAccess::DateTimeValue(today));
+        break;
+    case TDataAccess::ExpirationFilterExpiring:
+        statement.Append(QStringLiteral("  and %1 <= %2\n").arg(column, parameter))
+            .Bind(parameter, TDataAccess::DateTimeValue(warningDate));
+        break;
+    case TDataAccess::ExpirationFilterExpired:
+        statement.Append(QStringLiteral("  and %1 <= %2\n").arg(column, parameter))
+            .Bind(parameter, TDataAccess::DateTimeValue(today));
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 // ---- Disease codes ----
@@ -317,23 +338,8 @@ std::unique_ptr<TListReader> TDataAccess::OpenStockItemListForView(int32_t tttRe
 }
 
 void TDataAccess::AddExpirationFilter(TSqlStatement& statement, int32_t expirationFilter) {
-    const TDateTime today = Clock().Today();
-    switch (expirationFilter) {
-    case ExpirationFilterNotExpired:
-        statement.Append(QStringLiteral("  and StockItem.ExpirationDate > :ExpirationCheckDate\n"))
-            .Bind(QStringLiteral(":ExpirationCheckDate"), DateTimeValue(today));
-        break;
-    case ExpirationFilterExpiring:
-        statement.Append(QStringLiteral("  and StockItem.ExpirationDate <= :ExpirationCheckDate\n"))
-            .Bind(QStringLiteral(":ExpirationCheckDate"), DateTimeValue(ExpirationWarningDate()));
-        break;
-    case ExpirationFilterExpired:
-        statement.Append(QStringLiteral("  and StockItem.ExpirationDate <= :ExpirationCheckDate\n"))
-            .Bind(QStringLiteral(":ExpirationCheckDate"), DateTimeValue(today));
-        break;
-    default:
-        break;
-    }
+    AddExpiryCondition(statement, expirationFilter, QStringLiteral("StockItem.ExpirationDate"),
+                       QStringLiteral(":ExpirationCheckDate"), Clock().Today(), ExpirationWarningDate());
 }
 
 TDateTime TDataAccess::ExpirationWarningDate() const {
@@ -355,38 +361,89 @@ std::unique_ptr<TListReader> TDataAccess::OpenActualStockListForView(int32_t ttt
                                                                      TStockItemList& into) {
     TTraceScope trace(TraceClass, "OpenActualStockListForView",
                       {tttRef, onlyPositive, stockDate, expirationFilter, TLogArg(&into)});
+    const TDateTime today = Clock().Today();
+    const QVariant asOf = DateTimeValue(stockDate.Days() > 0 ? stockDate : today);
     // A row is a medicine and expiry day: the keys, operation and creation moment of single lines mean nothing for
     // it and stay empty, so the index in expiry order answers the statement without reading the lines.
-    TSqlStatement statement(
-        QStringLiteral("select\n"
-                       "  max(StockItem.Id) as Id,\n"
-                       "  null as StockItemRef,\n"
-                       "  null as BatchId,\n"
-                       "  null as OperationRef,\n"
-                       "  null as DeliveryNoteRef,\n"
-                       "  null as PrescriptionRef,\n"
-                       "  StockItem.TTTRef,\n"
-                       "  max(TTT.QAV_NEV) AS TTTName,\n"
-                       "  StockItem.ExpirationDate,\n"
-                       "  %1 as Quantity,\n"
-                       "  max(StockItem.StockDate) as StockDate,\n"
-                       "  null as CreationDate\n"
-                       "from StockItem\n"
-                       "  join TTT on TTT.ID = StockItem.TTTRef\n"
-                       "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
-                       "where StockItem.StockDate <= :StockDate")
-            .arg(QLatin1String(StockLevel)));
-    statement.Bind(QStringLiteral(":StockDate"), DateTimeValue(stockDate.Days() > 0 ? stockDate : Clock().Today()));
+    const QString journal = QStringLiteral("select\n"
+                                           "  max(StockItem.Id) as Id,\n"
+                                           "  null as StockItemRef,\n"
+                                           "  null as BatchId,\n"
+                                           "  null as OperationRef,\n"
+                                           "  null as DeliveryNoteRef,\n"
+                                           "  null as PrescriptionRef,\n"
+                                           "  StockItem.TTTRef,\n"
+                                           "  max(TTT.QAV_NEV) AS TTTName,\n"
+                                           "  StockItem.ExpirationDate,\n"
+                                           "  %1 as Quantity,\n"
+                                           "  max(StockItem.StockDate) as StockDate,\n"
+                                           "  null as CreationDate\n")
+                                .arg(QLatin1String(StockLevel));
+    const auto addJournalConditions = [&](TSqlStatement& statement, const QString& suffix) {
+        if (tttRef > 0)
+            statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef%1 ").arg(suffix))
+                .Bind(QStringLiteral(":TTTRef") + suffix, tttRef);
+        statement.Append(QStringLiteral("\n"));
+        AddExpiryCondition(statement, expirationFilter, QStringLiteral("StockItem.ExpirationDate"),
+                           QStringLiteral(":ExpirationCheckDate") + suffix, today, ExpirationWarningDate());
+        statement.Append(QStringLiteral("group by\n"
+                                        "  StockItem.ExpirationDate,\n"
+                                        "  StockItem.TTTRef"));
+        if (onlyPositive)
+            statement.Append(QStringLiteral("\nhaving %1 > 0").arg(QLatin1String(StockLevel)));
+    };
+    if (asOf != DateTimeValue(today)) {
+        // A past (or coming) day: summed from the lines of that day and before.
+        TSqlStatement statement(journal + QStringLiteral("from StockItem\n"
+                                                         "  join TTT on TTT.ID = StockItem.TTTRef\n"
+                                                         "  join StockOperationType on StockOperationType.Id = "
+                                                         "StockItem.OperationRef\n"
+                                                         "where StockItem.StockDate <= :StockDate"));
+        statement.Bind(QStringLiteral(":StockDate"), asOf);
+        addJournalConditions(statement, QString());
+        statement.Append(QStringLiteral("\norder by StockItem.ExpirationDate, StockItem.TTTRef"));
+        return OpenStockItems(statement, into);
+    }
+    // Today: the kept levels (see the schema), except the medicines and expiry days that have a line dated after
+    // today, whose levels are summed from their lines of today and before. The kept levels come in expiry order
+    // from their index and are merged with the few summed ones; the cross join keeps the engine from walking the
+    // whole journal for those few (it takes the kept levels as the outer loop).
+    TSqlStatement statement(QStringLiteral("select\n"
+                                           "  StockLevel.LastId as Id,\n"
+                                           "  null as StockItemRef,\n"
+                                           "  null as BatchId,\n"
+                                           "  null as OperationRef,\n"
+                                           "  null as DeliveryNoteRef,\n"
+                                           "  null as PrescriptionRef,\n"
+                                           "  StockLevel.TTTRef,\n"
+                                           "  TTT.QAV_NEV AS TTTName,\n"
+                                           "  StockLevel.ExpirationDate,\n"
+                                           "  StockLevel.Quantity,\n"
+                                           "  StockLevel.LastStockDate as StockDate,\n"
+                                           "  null as CreationDate\n"
+                                           "from StockLevel\n"
+                                           "  join TTT on TTT.ID = StockLevel.TTTRef\n"
+                                           "where StockLevel.LastStockDate <= :StockDate"));
+    statement.Bind(QStringLiteral(":StockDate"), asOf);
     if (tttRef > 0)
-        statement.Append(QStringLiteral("\n  and StockItem.TTTRef = :TTTRef ")).Bind(QStringLiteral(":TTTRef"), tttRef);
-    AddExpirationFilter(statement, expirationFilter);
-    statement.Append(QStringLiteral("\n"
-                                    "group by\n"
-                                    "  StockItem.ExpirationDate,\n"
-                                    "  StockItem.TTTRef"));
+        statement.Append(QStringLiteral("\n  and StockLevel.TTTRef = :TTTRef")).Bind(QStringLiteral(":TTTRef"), tttRef);
+    statement.Append(QStringLiteral("\n"));
+    AddExpiryCondition(statement, expirationFilter, QStringLiteral("StockLevel.ExpirationDate"),
+                       QStringLiteral(":ExpirationCheckDate"), today, ExpirationWarningDate());
     if (onlyPositive)
-        statement.Append(QStringLiteral("\nhaving %1 > 0").arg(QLatin1String(StockLevel)));
-    statement.Append(QStringLiteral("\norder by StockItem.ExpirationDate, StockItem.TTTRef"));
+        statement.Append(QStringLiteral("  and StockLevel.Quantity > 0\n"));
+    statement.Append(QStringLiteral("union all\n") + journal +
+                     QStringLiteral("from StockLevel Later\n"
+                                    "  cross join StockItem\n"
+                                    "  join TTT on TTT.ID = StockItem.TTTRef\n"
+                                    "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
+                                    "where Later.LastStockDate > :LaterStockDate\n"
+                                    "  and StockItem.TTTRef = Later.TTTRef\n"
+                                    "  and StockItem.ExpirationDate is Later.ExpirationDate\n"
+                                    "  and StockItem.StockDate <= :LaterStockDate"));
+    statement.Bind(QStringLiteral(":LaterStockDate"), asOf);
+    addJournalConditions(statement, QStringLiteral("Later"));
+    statement.Append(QStringLiteral("\norder by ExpirationDate, TTTRef"));
     return OpenStockItems(statement, into);
 }
 
@@ -578,34 +635,22 @@ TDataAccess::GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, 
     return list;
 }
 
+// The kept levels count every line whatever its stock day, as these sums always did.
 double TDataAccess::GetAvailableStock(int32_t tttRef) {
     TTraceScope trace(TraceClass, "GetAvailableStock", {tttRef});
-    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select\n"
-                                                       "  TTTRef,\n"
-                                                       "  sum(StockItem.Quantity * StockOperationType.Multiplier) as "
-                                                       "Quantity\n"
-                                                       "from StockItem\n"
-                                                       "  join StockOperationType on StockOperationType.Id = "
-                                                       "StockItem.OperationRef\n"
-                                                       "where StockItem.TTTRef = :TTTRef\n"
-                                                       "group by StockItem.TTTRef"))
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select sum(Quantity) as Quantity\n"
+                                                       "from StockLevel\n"
+                                                       "where TTTRef = :TTTRef"))
                               .Bind(QStringLiteral(":TTTRef"), tttRef));
     return trace.Result(query.next() ? FieldFloat(query, "Quantity") : 0.0);
 }
 
 double TDataAccess::GetAvailableStock(int32_t tttRef, TDateTime expirationDate) {
     TTraceScope trace(TraceClass, "GetAvailableStock", {tttRef, expirationDate});
-    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select\n"
-                                                       "  TTTRef,\n"
-                                                       "  ExpirationDate,\n"
-                                                       "  sum(StockItem.Quantity * StockOperationType.Multiplier) as "
-                                                       "Quantity\n"
-                                                       "from StockItem\n"
-                                                       "  join StockOperationType on StockOperationType.Id = "
-                                                       "StockItem.OperationRef\n"
-                                                       "where StockItem.TTTRef = :TTTRef\n"
-                                                       "  and StockItem.ExpirationDate = :ExpirationDate\n"
-                                                       "group by StockItem.TTTRef, StockItem.ExpirationDate"))
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select Quantity\n"
+                                                       "from StockLevel\n"
+                                                       "where TTTRef = :TTTRef\n"
+                                                       "  and ExpirationDate = :ExpirationDate"))
                               .Bind(QStringLiteral(":TTTRef"), tttRef)
                               .Bind(QStringLiteral(":ExpirationDate"), DateTimeValue(expirationDate)));
     return trace.Result(query.next() ? FieldFloat(query, "Quantity") : 0.0);
@@ -613,21 +658,13 @@ double TDataAccess::GetAvailableStock(int32_t tttRef, TDateTime expirationDate) 
 
 bool TDataAccess::CheckExpiredStockExists(bool onlyPositive) {
     TTraceScope trace(TraceClass, "CheckExpiredStockExists", {onlyPositive});
-    TSqlStatement statement(
-        QStringLiteral("select\n"
-                       "  StockItem.TTTRef,\n"
-                       "  StockItem.ExpirationDate,\n"
-                       "  %1 as Quantity\n"
-                       "from StockItem\n"
-                       "  join StockOperationType on StockOperationType.Id = StockItem.OperationRef\n"
-                       "where StockItem.ExpirationDate <= :ExpirationCheckDate\n"
-                       "group by\n"
-                       "  StockItem.TTTRef,\n"
-                       "  StockItem.ExpirationDate")
-            .arg(QLatin1String(StockLevel)));
+    // Every line counts whatever its stock day, as the kept levels do.
+    TSqlStatement statement(QStringLiteral("select 1\n"
+                                           "from StockLevel\n"
+                                           "where ExpirationDate <= :ExpirationCheckDate"));
     statement.Bind(QStringLiteral(":ExpirationCheckDate"), DateTimeValue(ExpirationWarningDate()));
     if (onlyPositive)
-        statement.Append(QStringLiteral("\nhaving %1 > 0").arg(QLatin1String(StockLevel)));
+        statement.Append(QStringLiteral("\n  and Quantity > 0"));
     return trace.Result(HasRows(statement));
 }
 
@@ -682,9 +719,9 @@ void TDataAccess::InternalPutStockItem(TStockItem& item) {
                        "   :DeliveryNoteRef, :PrescriptionRef, :StockDate, :CreationDate, :LastModifier,\n"
                        "   :LastModified)"));
     BindStockItemValues(statement, item);
-    Run(statement.Bind(QStringLiteral(":CreationDate"), NowValue())
-            .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
-            .Bind(QStringLiteral(":LastModified"), NowValue()));
+    RunKept(statement.Bind(QStringLiteral(":CreationDate"), NowValue())
+                .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+                .Bind(QStringLiteral(":LastModified"), NowValue()));
 }
 
 void TDataAccess::InternalSetStockItem(const TStockItem& item) {
@@ -703,13 +740,14 @@ void TDataAccess::InternalSetStockItem(const TStockItem& item) {
                                            "  LastModified = :LastModified\n"
                                            "where Id = :Id"));
     BindStockItemValues(statement, item);
-    Write("InternalSetStockItem", {&item},
-          statement.Bind(QStringLiteral(":LastModifier"), CurrentUserId())
-              .Bind(QStringLiteral(":LastModified"), NowValue())
-              .Bind(QStringLiteral(":Id"), item.Id));
+    WriteKept("InternalSetStockItem", {&item},
+              statement.Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+                  .Bind(QStringLiteral(":LastModified"), NowValue())
+                  .Bind(QStringLiteral(":Id"), item.Id));
 }
 
 void TDataAccess::DeleteStockItem(const TStockItem& item) {
-    Write("DeleteStockItem", {&item},
-          TSqlStatement(QStringLiteral("delete from StockItem where Id = :Id")).Bind(QStringLiteral(":Id"), item.Id));
+    WriteKept(
+        "DeleteStockItem", {&item},
+        TSqlStatement(QStringLiteral("delete from StockItem where Id = :Id")).Bind(QStringLiteral(":Id"), item.Id));
 }

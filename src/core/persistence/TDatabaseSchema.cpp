@@ -298,6 +298,144 @@ void AddCodeActiveFlag(QSqlDatabase& db) {
             QStringLiteral("alter table %1 add column IsActive INTEGER NOT NULL DEFAULT 1").arg(QLatin1String(table)));
 }
 
+// Stock levels kept as the journal changes, at a cost per change that does not grow with the journal.
+// - StockLevel keeps per medicine and expiry day the signed sum of every line (quantity times the operation's
+//   multiplier), whatever the line's stock day, with the number of lines and the newest line's key and stock day.
+//   The "as of today" views read it; a medicine and expiry day with a line dated after the day asked is summed
+//   from its lines instead (its newest stock day tells which), so lines dated ahead are never counted early.
+// - StockItemGroup keeps the stock-line page's sums, now with the number of lines of each group.
+// Both follow each change by its delta in the same transaction: the new line's values are added, the old line's
+// taken away. Only a newest/oldest value that leaves with the old line is looked up again, through an index.
+// Sums are rounded to nine decimals so that adding and taking away the same quantities returns the same sum.
+// A replacing insert removes the old line through the delete trigger when recursive triggers are on.
+QString StockLevelKey(const char* line) {
+    return QStringLiteral("TTTRef is %1.TTTRef and ExpirationDate is %1.ExpirationDate").arg(QLatin1String(line));
+}
+
+QString SignedQuantity(const char* line) {
+    return QStringLiteral("coalesce(%1.Quantity * (select Multiplier from StockOperationType "
+                          "where Id = %1.OperationRef), 0)")
+        .arg(QLatin1String(line));
+}
+
+// The update finds the row of a medicine and expiry day seen before; the insert makes the row of a new one whole,
+// so that a new row is written once.
+QString AddToStockLevel(const char* line) {
+    const QString key = StockLevelKey(line);
+    const QLatin1String l(line);
+    return QStringLiteral(
+               "  update StockLevel set\n"
+               "    Quantity = round(Quantity + %3, 9),\n"
+               "    LineCount = LineCount + 1,\n"
+               "    LastId = case when LastId > %1.Id then LastId else %1.Id end,\n"
+               "    LastStockDate = case when LastStockDate >= %1.StockDate or %1.StockDate is null\n"
+               "      then LastStockDate else %1.StockDate end\n"
+               "  where %2;\n"
+               "  insert into StockLevel (TTTRef, ExpirationDate, Quantity, LineCount, LastId, LastStockDate)\n"
+               "  select %1.TTTRef, %1.ExpirationDate, round(%3, 9), 1, %1.Id, %1.StockDate\n"
+               "  where not exists (select 1 from StockLevel where %2);\n")
+        .arg(l, key, SignedQuantity(line));
+}
+
+QString TakeFromStockLevel(const char* line) {
+    const QString key = StockLevelKey(line);
+    const QLatin1String l(line);
+    return QStringLiteral("  update StockLevel set\n"
+                          "    Quantity = round(Quantity - %3, 9),\n"
+                          "    LineCount = LineCount - 1,\n"
+                          "    LastId = case when LastId = %1.Id\n"
+                          "      then (select max(Id) from StockItem where %2) else LastId end,\n"
+                          "    LastStockDate = case when LastStockDate = %1.StockDate\n"
+                          "      then (select max(StockDate) from StockItem where %2) else LastStockDate end\n"
+                          "  where %2;\n"
+                          "  delete from StockLevel where %2 and LineCount <= 0;\n")
+        .arg(l, key, SignedQuantity(line));
+}
+
+QString GroupKey(const char* line) {
+    return QStringLiteral("TTTRef is %1.TTTRef and ExpirationDate is %1.ExpirationDate and "
+                          "OperationRef is %1.OperationRef and DeliveryNoteRef is %1.DeliveryNoteRef")
+        .arg(QLatin1String(line));
+}
+
+// The lowest (or highest) of the remaining lines of the old line's group, looked up only when the old line
+// held it.
+QString Extreme(const char* line, const char* column, bool lowest) {
+    return QStringLiteral("    %2 = case when %2 = %1.%2\n"
+                          "      then (select %3(%2) from StockItem where %4) else %2 end")
+        .arg(QLatin1String(line), QLatin1String(column), QLatin1String(lowest ? "min" : "max"), GroupKey(line));
+}
+
+QString Combined(const char* line, const char* column, bool lowest) {
+    return QStringLiteral("    %2 = case when %1.%2 is null or %2 %3 %1.%2 then %2 else %1.%2 end")
+        .arg(QLatin1String(line), QLatin1String(column), QLatin1String(lowest ? "<=" : ">="));
+}
+
+QString AddToGroup(const char* line) {
+    const QString key = GroupKey(line);
+    const QLatin1String l(line);
+    return QStringLiteral("  update StockItemGroup set\n"
+                          "    Quantity = case when %1.Quantity is null then Quantity\n"
+                          "      else round(coalesce(Quantity, 0) + %1.Quantity, 9) end,\n"
+                          "    LineCount = LineCount + 1,\n%4\n"
+                          "  where %2 and not %1.OperationRef in (%3);\n"
+                          "  insert into StockItemGroup (OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id,\n"
+                          "    StockItemRef, BatchId, Quantity, PrescriptionRef, StockDate, CreationDate, LineCount)\n"
+                          "  select %1.OperationRef, %1.DeliveryNoteRef, %1.TTTRef, %1.ExpirationDate, %1.Id,\n"
+                          "    %1.StockItemRef, %1.BatchId, round(%1.Quantity, 9), %1.PrescriptionRef, %1.StockDate,\n"
+                          "    %1.CreationDate, 1\n"
+                          "  where not %1.OperationRef in (%3)\n"
+                          "    and not exists (select 1 from StockItemGroup where %2);\n")
+        .arg(l, key, TOperationTypes::GetIdList(TOperationTypes::CancellingOperations),
+             QStringList{Combined(line, "Id", false), Combined(line, "StockItemRef", true),
+                         Combined(line, "BatchId", true), Combined(line, "PrescriptionRef", true),
+                         Combined(line, "StockDate", false), Combined(line, "CreationDate", false)}
+                 .join(QStringLiteral(",\n")));
+}
+
+QString TakeFromGroup(const char* line) {
+    const QString key = GroupKey(line);
+    const QLatin1String l(line);
+    return QStringLiteral("  update StockItemGroup set\n"
+                          "    Quantity = round(Quantity - coalesce(%1.Quantity, 0), 9),\n"
+                          "    LineCount = LineCount - 1,\n%3\n"
+                          "  where %2;\n"
+                          "  delete from StockItemGroup where %2 and LineCount <= 0;\n")
+        .arg(l, key,
+             QStringList{Extreme(line, "Id", false), Extreme(line, "StockItemRef", true),
+                         Extreme(line, "BatchId", true), Extreme(line, "PrescriptionRef", true),
+                         Extreme(line, "StockDate", false), Extreme(line, "CreationDate", false)}
+                 .join(QStringLiteral(",\n")));
+}
+
+void KeepStockLevels(QSqlDatabase& db) {
+    for (const char* trigger : {"StockItemGroup_Insert", "StockItemGroup_Update", "StockItemGroup_Delete"})
+        TSqliteSupport::Exec(db, QStringLiteral("drop trigger if exists %1").arg(QLatin1String(trigger)));
+    TSqliteSupport::Exec(db, QStringLiteral("alter table StockItemGroup add column LineCount INTEGER"));
+    TSqliteSupport::Exec(db, QStringLiteral(R"(create table StockLevel (
+  TTTRef INTEGER,
+  ExpirationDate TEXT,
+  Quantity REAL,
+  LineCount INTEGER,
+  LastId INTEGER,
+  LastStockDate TEXT))"));
+    for (const QString& statement : TDatabaseSchema::RefillKeptStockTables())
+        TSqliteSupport::Exec(db, statement);
+    // The current stock is listed in expiry order; one medicine's levels are found by the medicine.
+    TSqliteSupport::Exec(db, QStringLiteral("create index StockLevel_Expiry on StockLevel (ExpirationDate, TTTRef)"));
+    TSqliteSupport::Exec(db, QStringLiteral("create index StockLevel_Medicine on StockLevel (TTTRef)"));
+    TSqliteSupport::Exec(db, QStringLiteral("create trigger StockLevel_Insert after insert on StockItem\n"
+                                            "begin\n%1%2end")
+                                 .arg(AddToStockLevel("new"), AddToGroup("new")));
+    TSqliteSupport::Exec(
+        db, QStringLiteral("create trigger StockLevel_Update after update on StockItem\n"
+                           "begin\n%1%2%3%4end")
+                .arg(TakeFromStockLevel("old"), TakeFromGroup("old"), AddToStockLevel("new"), AddToGroup("new")));
+    TSqliteSupport::Exec(db, QStringLiteral("create trigger StockLevel_Delete after delete on StockItem\n"
+                                            "begin\n%1%2end")
+                                 .arg(TakeFromStockLevel("old"), TakeFromGroup("old")));
+}
+
 struct Migration {
     int version;
     void (*apply)(QSqlDatabase&);
@@ -306,9 +444,29 @@ struct Migration {
 // Append only: a released step never changes, later releases add steps.
 const Migration kMigrations[] = {
     {1, &CreateInitialSchema}, {2, &IndexStockOperation}, {3, &IndexStockViews},
-    {4, &AddLoginGuards},      {5, &AddCodeActiveFlag},
+    {4, &AddLoginGuards},      {5, &AddCodeActiveFlag},   {6, &KeepStockLevels},
 };
 } // namespace
+
+QStringList TDatabaseSchema::RefillKeptStockTables() {
+    return {QStringLiteral("delete from StockItemGroup"),
+            QStringLiteral("insert into StockItemGroup (OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id,\n"
+                           "  StockItemRef, BatchId, Quantity, PrescriptionRef, StockDate, CreationDate, LineCount)\n"
+                           "select OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, max(Id), min(StockItemRef),\n"
+                           "  min(BatchId), round(sum(Quantity), 9), min(PrescriptionRef), max(StockDate),\n"
+                           "  max(CreationDate), count(*)\n"
+                           "from StockItem where not OperationRef in (%1)\n"
+                           "group by OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate")
+                .arg(TOperationTypes::GetIdList(TOperationTypes::CancellingOperations)),
+            QStringLiteral("delete from StockLevel"),
+            QStringLiteral("insert into StockLevel (TTTRef, ExpirationDate, Quantity, LineCount, LastId, "
+                           "LastStockDate)\n"
+                           "select TTTRef, ExpirationDate,\n"
+                           "  round(coalesce(sum(Quantity * (select Multiplier from StockOperationType\n"
+                           "    where Id = OperationRef)), 0), 9),\n"
+                           "  count(*), max(Id), max(StockDate)\n"
+                           "from StockItem group by TTTRef, ExpirationDate")};
+}
 
 int TDatabaseSchema::LatestVersion() {
     return std::end(kMigrations)[-1].version;

@@ -3,6 +3,7 @@
 #include "core/base/TDateTime.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 // The tables of the data folder, built and upgraded by numbered migration steps. Each step that has run
 // leaves its number in table SchemaVersion, so a data folder made by an older release is upgraded in place
@@ -19,4 +20,7 @@ public:
     // Runs every step after fromVersion and records each; the caller holds the write transaction, so an
     // upgrade that fails leaves the database as it was.
     static void Upgrade(QSqlDatabase& db, int fromVersion, TDateTime now);
+    // The statements that sum the kept stock levels and stock-line sums afresh from the lines, replacing what the
+    // tables hold (the last step runs them once; a bulk load without the triggers runs them after the lines).
+    static QStringList RefillKeptStockTables();
 };

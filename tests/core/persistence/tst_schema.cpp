@@ -3,6 +3,7 @@
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TDatabaseSchema.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -68,7 +69,10 @@ const TableColumns kTables[] = {
     {"StockItemGroup",
      "OperationRef INTEGER, DeliveryNoteRef INTEGER, TTTRef INTEGER, ExpirationDate TEXT, Id INTEGER, "
      "StockItemRef INTEGER, BatchId INTEGER, Quantity REAL, PrescriptionRef INTEGER, StockDate TEXT, "
-     "CreationDate TEXT",
+     "CreationDate TEXT, LineCount INTEGER",
+     false},
+    {"StockLevel",
+     "TTTRef INTEGER, ExpirationDate TEXT, Quantity REAL, LineCount INTEGER, LastId INTEGER, LastStockDate TEXT",
      false},
 };
 #undef AUDIT
@@ -79,7 +83,29 @@ const char* const kLiveGroups =
     "sum(Quantity), min(PrescriptionRef), max(StockDate), max(CreationDate) from StockItem "
     "where not OperationRef in (4, 8, 12, 19, 23, 25) "
     "group by OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate order by 1, 2, 3, 4";
-const char* const kStoredGroups = "select * from StockItemGroup order by 1, 2, 3, 4";
+const char* const kStoredGroups =
+    "select OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id, StockItemRef, BatchId, Quantity, "
+    "PrescriptionRef, StockDate, CreationDate from StockItemGroup order by 1, 2, 3, 4";
+
+// The same with the number of lines, quantities to six decimals: sums kept by adding and taking away may differ
+// from the sums of the lines in the last bits.
+const char* const kLiveGroupsCounted =
+    "select OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, max(Id), min(StockItemRef), min(BatchId), "
+    "round(sum(Quantity), 6), min(PrescriptionRef), max(StockDate), max(CreationDate), count(*) from StockItem "
+    "where not OperationRef in (4, 8, 12, 19, 23, 25) "
+    "group by OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate order by 1, 2, 3, 4";
+const char* const kStoredGroupsCounted =
+    "select OperationRef, DeliveryNoteRef, TTTRef, ExpirationDate, Id, StockItemRef, BatchId, round(Quantity, 6), "
+    "PrescriptionRef, StockDate, CreationDate, LineCount from StockItemGroup order by 1, 2, 3, 4";
+
+// The stock levels per medicine and expiry day computed afresh from the lines with the operations' multipliers.
+const char* const kLiveLevels =
+    "select StockItem.TTTRef, StockItem.ExpirationDate, "
+    "round(sum(StockItem.Quantity * StockOperationType.Multiplier), 6), count(*), max(StockItem.Id), "
+    "max(StockItem.StockDate) from StockItem join StockOperationType on StockOperationType.Id = StockItem.OperationRef "
+    "group by StockItem.TTTRef, StockItem.ExpirationDate order by 1, 2";
+const char* const kStoredLevels = "select TTTRef, ExpirationDate, round(Quantity, 6), LineCount, LastId, "
+                                  "LastStockDate from StockLevel order by 1, 2";
 
 struct OperationType {
     int id;
@@ -363,8 +389,8 @@ private slots:
 
     void schemaVersionIsLatest() {
         // A new data folder runs every step, each recorded.
-        const QStringList versions{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                                   QStringLiteral("5")};
+        const QStringList versions{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                   QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
         QCOMPARE(Column(QStringLiteral("select Version from SchemaVersion order by Version")), versions);
         QCOMPARE(QString::number(TDatabaseSchema::LatestVersion()), versions.last());
         QSqlDatabase db = m_db->DataAccess().Connection();
@@ -436,6 +462,111 @@ private slots:
         }
     }
 
+    // The kept stock levels and stock-line sums follow a long seeded run of random changes of the lines: inserts
+    // (some replacing a line by its key, as an import does), changes of the quantity, the operation, the medicine,
+    // the expiry day, the delivery note and the stock day, relabelling of many lines at once and deletes, each
+    // compared with the sums recomputed from the lines after every step. Recursive triggers are on, as the
+    // program's connections have them, so a replacing insert takes the old line away through the delete trigger.
+    void keptTablesFollowRandomChanges_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("seed 1") << quint32(1);
+        QTest::newRow("seed 2024") << quint32(2024);
+        QTest::newRow("seed 77031") << quint32(77031);
+    }
+
+    void keptTablesFollowRandomChanges() {
+        QFETCH(quint32, seed);
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        Exec(da, QStringLiteral("pragma recursive_triggers = on"));
+        QRandomGenerator random(seed);
+        const auto pick = [&random](int bound) { return int(random.bounded(bound)); };
+        const auto expiry = [&pick]() -> QString {
+            return pick(8) == 0 ? QStringLiteral("null")
+                                : QStringLiteral("'2027-0%1-28T00:00:00.000'").arg(1 + pick(3));
+        };
+        const auto day = [&pick]() -> QString { return QStringLiteral("'2026-12-%1T00:00:00.000'").arg(10 + pick(9)); };
+        const auto note = [&pick]() -> QString {
+            return pick(3) == 0 ? QStringLiteral("null") : QString::number(1 + pick(3));
+        };
+        // Tenths and quarters, so that adding and taking away do not cancel exactly in binary.
+        const auto quantity = [&pick]() -> QString {
+            return pick(2) == 0 ? QString::number(pick(50) / 10.0) : QString::number(pick(40) / 4.0);
+        };
+        const auto someLine = [&pick]() { return QString::number(1 + pick(60)); };
+        qsizetype mostLines = 0, mostLevels = 0;
+        for (int step = 0; step < 400; ++step) {
+            QString change;
+            switch (pick(10)) {
+            case 0:
+            case 1:
+            case 2:
+                change = QStringLiteral("insert into StockItem (StockItemRef, BatchId, OperationRef, TTTRef, "
+                                        "ExpirationDate, Quantity, DeliveryNoteRef, PrescriptionRef, StockDate, "
+                                        "CreationDate) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %9)")
+                             .arg(step)
+                             .arg(1 + pick(5))
+                             .arg(1 + pick(25))
+                             .arg(1 + pick(4))
+                             .arg(expiry())
+                             .arg(quantity())
+                             .arg(note())
+                             .arg(pick(2) == 0 ? QStringLiteral("null") : QString::number(1 + pick(30)))
+                             .arg(day());
+                break;
+            case 3:
+                change = QStringLiteral("insert or replace into StockItem (Id, StockItemRef, BatchId, OperationRef, "
+                                        "TTTRef, ExpirationDate, Quantity, DeliveryNoteRef, StockDate, "
+                                        "CreationDate) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %9)")
+                             .arg(someLine())
+                             .arg(step)
+                             .arg(1 + pick(5))
+                             .arg(1 + pick(25))
+                             .arg(1 + pick(4))
+                             .arg(expiry())
+                             .arg(quantity())
+                             .arg(note())
+                             .arg(day());
+                break;
+            case 4:
+                change = QStringLiteral("update StockItem set Quantity = %1 where Id = %2").arg(quantity(), someLine());
+                break;
+            case 5:
+                change = QStringLiteral("update StockItem set OperationRef = %1 where Id = %2")
+                             .arg(QString::number(1 + pick(25)), someLine());
+                break;
+            case 6:
+                change = QStringLiteral("update StockItem set TTTRef = %1, ExpirationDate = %2 where Id = %3")
+                             .arg(QString::number(1 + pick(4)), expiry(), someLine());
+                break;
+            case 7:
+                change = QStringLiteral("update StockItem set DeliveryNoteRef = %1, StockDate = %2, BatchId = %3, "
+                                        "StockItemRef = %3 where Id = %4")
+                             .arg(note(), day(), QString::number(1 + pick(5)), someLine());
+                break;
+            case 8:
+                // A relabelling: every line of a medicine moves to another medicine and expiry day.
+                change = QStringLiteral("update StockItem set TTTRef = %1, ExpirationDate = %2 where TTTRef = %3")
+                             .arg(QString::number(1 + pick(4)), expiry(), QString::number(1 + pick(4)));
+                break;
+            default:
+                change = pick(4) == 0 ? QStringLiteral("delete from StockItem where TTTRef = %1").arg(1 + pick(4))
+                                      : QStringLiteral("delete from StockItem where Id = %1").arg(someLine());
+                break;
+            }
+            Exec(da, change);
+            const QStringList liveLevels = Rows(da, kLiveLevels);
+            QVERIFY2(Rows(da, kStoredLevels) == liveLevels,
+                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(change)));
+            QVERIFY2(Rows(da, kStoredGroupsCounted) == Rows(da, kLiveGroupsCounted),
+                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(change)));
+            mostLines = std::max(mostLines, Rows(da, "select 1 from StockItem").size());
+            mostLevels = std::max(mostLevels, liveLevels.size());
+        }
+        // The run reached many lines and levels, not only an empty table.
+        QVERIFY2(mostLines > 20 && mostLevels > 5, qPrintable(QStringLiteral("%1 %2").arg(mostLines).arg(mostLevels)));
+    }
+
     // A data folder made before the operation index gets it when the program opens the folder; one made before
     // the stock-line sums gets them summed from its lines.
     void upgradeFromFirstStep() {
@@ -447,8 +578,8 @@ private slots:
                      "'2026-12-01T10:00:00.000'), (2, 1, 7, '2027-01-31T00:00:00.000', 2, "
                      "'2026-12-02T00:00:00.000', '2026-12-02T10:00:00.000')"));
         for (const char* statement :
-             {"drop index StockItem_OperationRef", "drop table StockItemGroup", "drop trigger StockItemGroup_Insert",
-              "drop trigger StockItemGroup_Update", "drop trigger StockItemGroup_Delete",
+             {"drop index StockItem_OperationRef", "drop table StockItemGroup", "drop trigger StockLevel_Insert",
+              "drop trigger StockLevel_Update", "drop trigger StockLevel_Delete", "drop table StockLevel",
               "drop index StockItem_ExpirationDate_Level", "drop index Prescription_CreationDate",
               "drop index StockItem_HandOver", "drop table LoginFailure",
               "alter table Users drop column MustChangePassword", "alter table TransactionType drop column IsActive",
@@ -458,6 +589,17 @@ private slots:
         da.Configure();
         QCOMPARE(Rows(da, kStoredGroups), Rows(da, kLiveGroups));
         QCOMPARE(Rows(da, kStoredGroups).size(), 1);
+        // The stock levels are summed from the lines there were, and follow the changes from then on.
+        QCOMPARE(Rows(da, kStoredLevels), (QStringList{"7|2027-01-31T00:00:00.000|7|2|2|2026-12-02T00:00:00.000"}));
+        Exec(da, QStringLiteral("update StockItem set Quantity = 1 where StockItemRef = 2"));
+        Exec(da, QStringLiteral("insert into StockItem (StockItemRef, OperationRef, TTTRef, ExpirationDate, Quantity, "
+                                "StockDate, CreationDate) values (3, 16, 7, '2027-01-31T00:00:00.000', 4, "
+                                "'2026-12-03T00:00:00.000', '2026-12-03T10:00:00.000')"));
+        QCOMPARE(Rows(da, kStoredLevels), (QStringList{"7|2027-01-31T00:00:00.000|2|3|3|2026-12-03T00:00:00.000"}));
+        QCOMPARE(Rows(da, kStoredGroupsCounted), Rows(da, kLiveGroupsCounted));
+        // The stock-line sums are kept by the new triggers alone.
+        QCOMPARE(Rows(da, "select name from sqlite_master where type = 'trigger' order by name"),
+                 (QStringList{"StockLevel_Delete", "StockLevel_Insert", "StockLevel_Update"}));
         QSqlDatabase db = da.Connection();
         QCOMPARE(TDatabaseSchema::StoredVersion(db), TDatabaseSchema::LatestVersion());
         QSqlQuery index = da.Prepare(QStringLiteral("select count(*) from sqlite_master where type = 'index' and "
@@ -476,18 +618,19 @@ private slots:
         TTestDatabase old;
         TDataAccess& da = old.DataAccess();
         for (const char* statement :
-             {"drop table LoginFailure", "alter table Users drop column MustChangePassword",
-              "alter table TransactionType drop column IsActive", "alter table IdentityType drop column IsActive",
-              "alter table ORSZAG drop column IsActive", "alter table MEGYEK drop column IsActive",
-              "delete from SchemaVersion where Version > 3"})
+             {"drop trigger StockLevel_Insert", "drop trigger StockLevel_Update", "drop trigger StockLevel_Delete",
+              "drop table StockLevel", "alter table StockItemGroup drop column LineCount", "drop table LoginFailure",
+              "alter table Users drop column MustChangePassword", "alter table TransactionType drop column IsActive",
+              "alter table IdentityType drop column IsActive", "alter table ORSZAG drop column IsActive",
+              "alter table MEGYEK drop column IsActive", "delete from SchemaVersion where Version > 3"})
             Exec(da, QString::fromLatin1(statement));
         QCOMPARE(Rows(da, "select max(Version) from SchemaVersion"), QStringList{QStringLiteral("3")});
 
         da.Configure();
         QSqlDatabase db = da.Connection();
-        QCOMPARE(TDatabaseSchema::StoredVersion(db), 5);
+        QCOMPARE(TDatabaseSchema::StoredVersion(db), 6);
         QCOMPARE(Rows(da, "select Version from SchemaVersion order by Version"),
-                 (QStringList{"1", "2", "3", "4", "5"}));
+                 (QStringList{"1", "2", "3", "4", "5", "6"}));
         QCOMPARE(Rows(da, "select LoginName, MustChangePassword from Users"), QStringList{QStringLiteral("Admin|0")});
         QCOMPARE(Rows(da, "select count(*) from LoginFailure"), QStringList{QStringLiteral("0")});
         std::unique_ptr<TUser> admin = da.Login(QStringLiteral("Admin"), QLatin1String(TTestDatabase::AdminPassword));

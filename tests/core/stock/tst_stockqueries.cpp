@@ -176,6 +176,63 @@ private slots:
         QCOMPARE(da.GetAvailableStockQuantityItemList(a, true, 0)->GetItem(0)->AvailableQuantity, 115.0);
     }
 
+    // Today's view reads the kept levels; a medicine and expiry day with a line dated after today counts only its
+    // lines of today and before, and one with only such lines is not listed, as when every view summed the lines.
+    // Today is 2024-05-06.
+    void todayWithLinesDatedAhead_data() {
+        QTest::addColumn<bool>("onlyPositive");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("every row") << false << int(TDataAccess::ExpirationFilterAll)
+                                   << QStringList{"a 2024-05-01=0", "a 2024-06-30=4", "a 2025-01-31=7",
+                                                  "b 2025-02-28=1"};
+        QTest::newRow("positive") << true << int(TDataAccess::ExpirationFilterAll)
+                                  << QStringList{"a 2024-06-30=4", "a 2025-01-31=7", "b 2025-02-28=1"};
+        QTest::newRow("expiring") << true << int(TDataAccess::ExpirationFilterExpiring)
+                                  << QStringList{"a 2024-06-30=4"};
+        QTest::newRow("expired") << false << int(TDataAccess::ExpirationFilterExpired) << QStringList{"a 2024-05-01=0"};
+        QTest::newRow("not expired") << true << int(TDataAccess::ExpirationFilterNotExpired)
+                                     << QStringList{"a 2024-06-30=4", "a 2025-01-31=7", "b 2025-02-28=1"};
+    }
+    void todayWithLinesDatedAhead() {
+        QFETCH(bool, onlyPositive);
+        QFETCH(int, filter);
+        QFETCH(QStringList, expected);
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        const int32_t a = AddMedicine(da, QStringLiteral("100"), QStringLiteral("Alfa"));
+        const int32_t b = AddMedicine(da, QStringLiteral("200"), QStringLiteral("Beta"));
+        PutAll(da, {Line(TOperationTypes::DeliveryNoteReceipt, a, Day(2025, 1, 31), 10, Day(2024, 5, 1)),
+                    Line(TOperationTypes::Prescription, a, Day(2025, 1, 31), 3, Day(2024, 5, 2)),
+                    Line(TOperationTypes::DeliveryNoteReceipt, a, Day(2024, 6, 30), 4, Day(2024, 5, 1)),
+                    Line(TOperationTypes::DeliveryNoteReceipt, a, Day(2024, 6, 30), 100, Day(2024, 5, 8)),
+                    Line(TOperationTypes::DeliveryNoteReceipt, a, Day(2024, 5, 1), 2, Day(2024, 4, 1)),
+                    Line(TOperationTypes::Prescription, a, Day(2024, 5, 1), 2, Day(2024, 4, 2)),
+                    Line(TOperationTypes::DeliveryNoteReceipt, b, Day(2025, 3, 31), 5, Day(2024, 5, 9)),
+                    Line(TOperationTypes::DeliveryNoteReceipt, b, Day(2025, 2, 28), 1, Day(2024, 5, 6))});
+        const std::unique_ptr<TStockItemList> view = da.GetActualStockListForView(0, onlyPositive, TDateTime(), filter);
+        QStringList rows;
+        for (int i = 0; i < view->Count(); ++i) {
+            const TStockItem* item = view->GetItem(i);
+            rows << QStringLiteral("%1 %2=%3")
+                        .arg(item->TTTRef == a ? QStringLiteral("a") : QStringLiteral("b"))
+                        .arg(item->ExpirationDate.ToDate().toString(Qt::ISODate))
+                        .arg(item->Quantity);
+        }
+        // In expiry order, whichever way each row was found.
+        QCOMPARE(rows, expected);
+        // The row with a line dated ahead shows the newest stock day of the lines it counts.
+        for (int i = 0; i < view->Count(); ++i)
+            if (view->GetItem(i)->ExpirationDate == Day(2024, 6, 30))
+                QCOMPARE(view->GetItem(i)->StockDate, Day(2024, 5, 1));
+        // The same medicine alone gives its rows alike.
+        QStringList aRows;
+        for (const QString& row : expected)
+            if (row.startsWith(QLatin1Char('a')))
+                aRows << row;
+        QCOMPARE(Levels(*da.GetActualStockListForView(a, onlyPositive, TDateTime(), filter)).size(), aRows.size());
+    }
+
     // Today is 2024-05-06 and the warning period two months (the default): the expiry choices of the stock list.
     void expirationFilter_data() {
         QTest::addColumn<int>("filter");
