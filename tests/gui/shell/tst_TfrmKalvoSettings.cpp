@@ -262,7 +262,7 @@ void tst_TfrmKalvoSettings::OK_valid_savesAndLocks() {
     QCOMPARE(stored->Indication, QStringLiteral("C19"));
     QCOMPARE(stored->WorkStationIDText(), identity);
 
-    TfrmKalvoSettings again(nullptr, f.Db.DataAccess(), f.Service);
+    TfrmKalvoSettings again(nullptr, f.Service);
     QVERIFY(!Find<QComboBox>(again, "cbCountryCodeList")->isEnabled());
     QVERIFY(!Find<QLineEdit>(again, "edPartnerCode")->isEnabled());
     QVERIFY(Find<QLineEdit>(again, "edPartnerName")->isEnabled());
