@@ -77,6 +77,11 @@ void TAppContext::SetDataAccess(std::unique_ptr<TDataAccess> dataAccess) {
         s.dataAccess->SetCurrentUserId(s.currentUser ? s.currentUser->Id : 0);
     }
 }
+void TAppContext::OpenDataAccess() {
+    auto dataAccess = std::make_unique<TDataAccess>(Settings());
+    dataAccess->Connection();
+    SetDataAccess(std::move(dataAccess));
+}
 void TAppContext::SetClientMessage(std::unique_ptr<TClientMessage> clientMessage) {
     Instance().clientMessage = std::move(clientMessage);
 }

@@ -35,6 +35,9 @@ public:
     // The context owns what it is given; setting a service frees the one it replaces.
     static void SetSettings(std::unique_ptr<TSettings> settings);
     static void SetDataAccess(std::unique_ptr<TDataAccess> dataAccess);
+    // Sets a data access on the settings set here and opens (or creates) its database at once, so that a
+    // missing or foreign data folder shows at the start, not at the first query.
+    static void OpenDataAccess();
     static void SetClientMessage(std::unique_ptr<TClientMessage> clientMessage);
     static void SetClock(std::shared_ptr<TClock> clock);
     // Stores a copy of the user as the current user (null logs out).

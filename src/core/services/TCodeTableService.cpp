@@ -60,3 +60,15 @@ void TCodeTableService::SetActive(TDataAccess& dataAccess, const TCodeTable& tab
             throw EKalvoError(Translate(QStringLiteral("A(z) %1 kód nem szerepel a kódtáblában!")).arg(code));
     });
 }
+
+std::unique_ptr<TTransactionTypeList> TCodeTableService::GetTransactionTypeList(TDataAccess& dataAccess) {
+    return dataAccess.GetTransactionTypeList();
+}
+
+std::unique_ptr<TIdentityTypeList> TCodeTableService::GetIdentityTypeList(TDataAccess& dataAccess) {
+    return dataAccess.GetIdentityTypeList();
+}
+
+std::unique_ptr<TNationalityList> TCodeTableService::GetNationalityList(TDataAccess& dataAccess) {
+    return dataAccess.GetNationalityList();
+}

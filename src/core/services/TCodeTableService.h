@@ -24,4 +24,10 @@ public:
     static void Add(TDataAccess& dataAccess, const TCodeTable& table, const QString& code, const QString& name);
     // Disables or enables a stored code; the codes the program itself relies on cannot be disabled.
     static void SetActive(TDataAccess& dataAccess, const TCodeTable& table, const QString& code, bool active);
+
+    // The code tables the patient and prescription windows choose from, in the store's order; every code,
+    // disabled ones with IsActive false.
+    static std::unique_ptr<TTransactionTypeList> GetTransactionTypeList(TDataAccess& dataAccess);
+    static std::unique_ptr<TIdentityTypeList> GetIdentityTypeList(TDataAccess& dataAccess);
+    static std::unique_ptr<TNationalityList> GetNationalityList(TDataAccess& dataAccess);
 };

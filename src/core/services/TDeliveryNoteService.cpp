@@ -3,8 +3,11 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
 #include "core/persistence/TDataAccess.h"
+#include "core/persistence/TListReader.h"
+#include "core/services/TListPortionReader.h"
 #include "core/services/TSequenceService.h"
 #include "core/stock/TDeliveryNote.h"
+#include "core/stock/TDeliveryNoteList.h"
 #include "core/stock/TDeliveryNoteMode.h"
 #include "core/stock/TDeliveryNoteValidator.h"
 #include "core/stock/TOperationType.h"
@@ -185,4 +188,17 @@ void TDeliveryNoteService::SaveResumeDeliveryNote(TDataAccess& dataAccess, TDeli
         dataAccess.InternalPutDeliveryNote(work);
     });
     Assign(note, work);
+}
+
+std::unique_ptr<TDeliveryNote> TDeliveryNoteService::GetDeliveryNote(TDataAccess& dataAccess, int32_t id,
+                                                                     bool withLines) {
+    return dataAccess.GetDeliveryNote(id, withLines);
+}
+
+std::unique_ptr<TListPortionReader> TDeliveryNoteService::OpenDeliveryNoteListForView(TDataAccess& dataAccess,
+                                                                                      const QString& partnerFilter,
+                                                                                      const QString& numberFilter,
+                                                                                      TDeliveryNoteList& into) {
+    return std::make_unique<TListPortionReader>(
+        dataAccess.OpenDeliveryNoteListForView(partnerFilter, numberFilter, into));
 }

@@ -4,9 +4,13 @@
 #include "core/base/TDateTime.h"
 
 #include <QString>
+#include <cstdint>
+#include <memory>
 
 class TDataAccess;
 class TDeliveryNote;
+class TDeliveryNoteList;
+class TListPortionReader;
 class TDeliveryNoteMode;
 class TKalvoSequence;
 struct TOperationType;
@@ -47,4 +51,13 @@ public:
     // back more than is still out at the other institution (EDeliveryNoteRefused with the taking-back dialog's
     // message). When anything fails nothing is stored and the note is as it was.
     static void SaveResumeDeliveryNote(TDataAccess& dataAccess, TDeliveryNote& note, int32_t batchId);
+
+    // The stored note (deleted ones too), with its lines when asked; null when there is none.
+    static std::unique_ptr<TDeliveryNote> GetDeliveryNote(TDataAccess& dataAccess, int32_t id, bool withLines);
+    // Notes not deleted whose issuing or receiving party and whose number contain the filters (either case),
+    // each with all its lines, read into the list a portion at a time.
+    static std::unique_ptr<TListPortionReader> OpenDeliveryNoteListForView(TDataAccess& dataAccess,
+                                                                           const QString& partnerFilter,
+                                                                           const QString& numberFilter,
+                                                                           TDeliveryNoteList& into);
 };

@@ -53,3 +53,7 @@ void TKalvoSettingsService::ReleaseSettings() {
     TTraceScope trace(TraceClass, "ReleaseSettings");
     m_settings.reset();
 }
+
+std::unique_ptr<TCountryCodeList> TKalvoSettingsService::GetCountryCodeList() {
+    return m_dataAccess.GetCountryCodeList();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/business/TNameValueItemList.h"
+
 #include <memory>
 
 class TDataAccess;
@@ -26,6 +28,9 @@ public:
     // Forgets the cached record; the next GetSettings reads again.
     void ReleaseSettings();
     bool IsCached() const { return m_settings != nullptr; }
+
+    // The county codes the settings choose from, in the store's order.
+    std::unique_ptr<TCountryCodeList> GetCountryCodeList();
 
 private:
     TDataAccess& m_dataAccess;

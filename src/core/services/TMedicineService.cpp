@@ -1,6 +1,7 @@
 #include "core/services/TMedicineService.h"
 
 #include "core/base/TLogHelper.h"
+#include "core/masterdata/TMedicine.h"
 #include "core/masterdata/TMedicineList.h"
 #include "core/persistence/TDataAccess.h"
 
@@ -55,4 +56,8 @@ const TMedicine& TMedicineService::AllProductsMedicine() {
     static const TMedicine all(0, 0, QString(), QString(), QString(), QString::fromUtf8(AllProductsName), QString(),
                                QString(), QString(), 0.0, 0.0, QString(), QString());
     return all;
+}
+
+std::unique_ptr<TMedicine> TMedicineService::GetMedicine(TDataAccess& dataAccess, int32_t id) {
+    return dataAccess.GetMedicine(id);
 }

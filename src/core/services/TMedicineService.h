@@ -3,6 +3,8 @@
 #include "core/masterdata/TMedicineChooserItem.h"
 
 #include <QList>
+#include <cstdint>
+#include <memory>
 
 class TDataAccess;
 class TMedicine;
@@ -23,6 +25,8 @@ public:
     // Frees the cached list: choosers filled before must be filled again.
     static void ReleaseMedicineList();
     static bool IsMedicineListCached();
+    // The catalogue row with the Id, valid today or not, read from the database; null when none.
+    static std::unique_ptr<TMedicine> GetMedicine(TDataAccess& dataAccess, int32_t id);
 
     // The entry that stands for no medicine filter: Id 0, name "Össszes termék". One shared, unchanging
     // record, so no chooser has to free it.

@@ -2,10 +2,13 @@
 
 #include "core/base/TLogHelper.h"
 #include "core/persistence/TDataAccess.h"
+#include "core/persistence/TListReader.h"
 #include "core/prescriptions/TPrescription.h"
+#include "core/prescriptions/TPrescriptionList.h"
 #include "core/prescriptions/TPrescriptionMode.h"
 #include "core/prescriptions/TPrescriptionValidator.h"
 #include "core/services/TDoctorSealService.h"
+#include "core/services/TListPortionReader.h"
 #include "core/services/TPatientService.h"
 #include "core/stock/TStockOfOtherInstituteViewItemList.h"
 #include "core/stock/TStockQuantityItemList.h"
@@ -164,4 +167,19 @@ void TPrescriptionService::SavePrescription(TDataAccess& dataAccess, const TPres
         TDoctorSealService::SaveDoctorSeal(dataAccess, seal);
     });
     Assign(prescription, work);
+}
+
+std::unique_ptr<TPrescription> TPrescriptionService::GetPrescription(TDataAccess& dataAccess, int32_t id) {
+    return dataAccess.GetPrescription(id);
+}
+
+void TPrescriptionService::DeletePrescription(TDataAccess& dataAccess, const TPrescription& prescription) {
+    dataAccess.DeletePrescription(prescription);
+}
+
+std::unique_ptr<TListPortionReader>
+TPrescriptionService::OpenPrescriptionListForView(TDataAccess& dataAccess, int32_t tttRef, const QString& idFilter,
+                                                  const QString& patientFilter, TPrescriptionList& into) {
+    return std::make_unique<TListPortionReader>(
+        dataAccess.OpenPrescriptionListForView(tttRef, idFilter, patientFilter, into));
 }

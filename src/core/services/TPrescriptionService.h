@@ -4,11 +4,14 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class TDataAccess;
+class TListPortionReader;
 class TDoctorSeal;
 class TPatient;
 class TPrescription;
+class TPrescriptionList;
 class TPrescriptionMode;
 class TStockQuantityItemList;
 
@@ -51,4 +54,15 @@ public:
 
     static void SavePrescription(TDataAccess& dataAccess, const TPrescriptionMode& mode, TPrescription& prescription,
                                  const TPatient& patient, const TDoctorSeal& seal, double requestedQuantity);
+
+    // With its lines, cancelled ones left out; null when there is none.
+    static std::unique_ptr<TPrescription> GetPrescription(TDataAccess& dataAccess, int32_t id);
+    // Every line of the prescription, then the prescription, in one transaction.
+    static void DeletePrescription(TDataAccess& dataAccess, const TPrescription& prescription);
+    // The prescriptions of the list window (once per medicine; tttRef > 0: that medicine), whose identifier and
+    // patient Id contain the filters, in order of creation, read into the list a portion at a time.
+    static std::unique_ptr<TListPortionReader> OpenPrescriptionListForView(TDataAccess& dataAccess, int32_t tttRef,
+                                                                           const QString& idFilter,
+                                                                           const QString& patientFilter,
+                                                                           TPrescriptionList& into);
 };

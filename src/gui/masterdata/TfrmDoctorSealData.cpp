@@ -4,7 +4,6 @@
 #include "core/base/TLogHelper.h"
 #include "core/business/TUser.h"
 #include "core/masterdata/TDoctorSealValidator.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TDoctorSealService.h"
@@ -84,10 +83,9 @@ bool TfrmDoctorSealData::IsNumberFree() {
     const QString sealNumber = TDoctorSealValidator::NormalizedSealNumber(m_ui->edSealNumber->text());
     std::unique_ptr<TDoctorSeal> existing;
     try {
-        TDataAccess& dataAccess = TAppContext::DataAccess();
-        if (!dataAccess.IsLiveSealNumberExists(sealNumber))
+        if (!TDoctorSealService::IsLiveSealNumberExists(TAppContext::DataAccess(), sealNumber))
             return trace.Result(true);
-        existing = dataAccess.GetDoctorSeal(sealNumber);
+        existing = TDoctorSealService::GetDoctorSeal(TAppContext::DataAccess(), sealNumber);
     } catch (...) {
         DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")), GetExceptionText());
         return trace.Result(false);
@@ -111,8 +109,7 @@ bool TfrmDoctorSealData::Save() {
         // The caller's seal changes only once the row is stored.
         TDoctorSeal edited = m_seal;
         SaveDoctorSealData(edited);
-        TDataAccess& dataAccess = TAppContext::DataAccess();
-        dataAccess.InTransaction([&] { TDoctorSealService::SaveDoctorSeal(dataAccess, edited); });
+        TDoctorSealService::SaveDoctorSealInTransaction(TAppContext::DataAccess(), edited);
         m_seal = edited;
     } catch (...) {
         DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")), GetExceptionText());

@@ -2,8 +2,8 @@
 
 #include "core/base/TLogHelper.h"
 #include "core/masterdata/TDoctorSealList.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TDoctorSealService.h"
 #include "gui/masterdata/TfrmDoctorSealData.h"
 
 namespace {
@@ -50,7 +50,7 @@ TfrmDoctorSealList::TfrmDoctorSealList(QWidget* parent) : TfrmMasterDataList(par
 }
 
 std::unique_ptr<TBaseBusinessList> TfrmDoctorSealList::LoadItems(const QString& name, const QString& number) {
-    return TAppContext::DataAccess().GetDoctorSealListFiltered(name, number);
+    return TDoctorSealService::GetDoctorSealListFiltered(TAppContext::DataAccess(), name, number);
 }
 
 bool TfrmDoctorSealList::AddItem() {
@@ -62,5 +62,5 @@ bool TfrmDoctorSealList::ModifyItem(TBaseBusinessItem& item) {
 }
 
 void TfrmDoctorSealList::DeleteItem(const TBaseBusinessItem& item) {
-    TAppContext::DataAccess().DeleteDoctorSeal(static_cast<const TDoctorSeal&>(item));
+    TDoctorSealService::DeleteDoctorSeal(TAppContext::DataAccess(), static_cast<const TDoctorSeal&>(item));
 }

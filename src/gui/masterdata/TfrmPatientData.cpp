@@ -4,9 +4,9 @@
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
 #include "core/business/TUser.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TCodeTableService.h"
 #include "core/services/TPatientService.h"
 #include "gui/common/THourglass.h"
 #include "gui/common/TMessageDialogs.h"
@@ -58,13 +58,12 @@ TfrmPatientData::TfrmPatientData(QWidget* parent, TPatient& patient, bool modify
 TfrmPatientData::~TfrmPatientData() = default;
 
 void TfrmPatientData::FillCodeTables() {
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     const TSortProperty byName{QStringLiteral("Name"), false};
-    m_identityTypes = dataAccess.GetIdentityTypeList();
+    m_identityTypes = TCodeTableService::GetIdentityTypeList(TAppContext::DataAccess());
     m_identityTypes->Sort(byName);
     for (int i = 0; i < m_identityTypes->Count(); ++i)
         AddComboItem(m_ui->cbIdentityType, m_identityTypes->GetItem(i)->Name, m_identityTypes->GetItem(i));
-    m_nationalities = dataAccess.GetNationalityList();
+    m_nationalities = TCodeTableService::GetNationalityList(TAppContext::DataAccess());
     m_nationalities->Sort(byName);
     for (int i = 0; i < m_nationalities->Count(); ++i)
         AddComboItem(m_ui->cbNationality, m_nationalities->GetItem(i)->Name, m_nationalities->GetItem(i));
@@ -166,10 +165,9 @@ bool TfrmPatientData::IsNewNumberFree() {
     const QString id = IdNumber();
     std::unique_ptr<TPatient> existing;
     try {
-        TDataAccess& dataAccess = TAppContext::DataAccess();
-        if (!dataAccess.IsLivePatientIdExists(id))
+        if (!TPatientService::IsLivePatientIdExists(TAppContext::DataAccess(), id))
             return trace.Result(true);
-        existing = dataAccess.GetPatient(id);
+        existing = TPatientService::GetPatient(TAppContext::DataAccess(), id);
     } catch (...) {
         DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")), GetExceptionText());
         return trace.Result(false);
@@ -203,8 +201,7 @@ bool TfrmPatientData::Save() {
         // The caller's patient changes only once the row is stored.
         TPatient edited = m_patient;
         SavePatientData(edited);
-        TDataAccess& dataAccess = TAppContext::DataAccess();
-        dataAccess.InTransaction([&] { TPatientService::SavePatient(dataAccess, edited); });
+        TPatientService::SavePatientInTransaction(TAppContext::DataAccess(), edited);
         m_patient = edited;
     } catch (...) {
         DisplayError(this, Translate(QStringLiteral("Hiba történt az adatok lekérdezése közben!")), GetExceptionText());

@@ -3,8 +3,8 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
 #include "core/masterdata/TPatientList.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TPatientService.h"
 #include "gui/masterdata/TfrmPatientData.h"
 
 namespace {
@@ -58,7 +58,7 @@ TfrmPatientList::TfrmPatientList(QWidget* parent) : TfrmMasterDataList(parent, P
 }
 
 std::unique_ptr<TBaseBusinessList> TfrmPatientList::LoadItems(const QString& name, const QString& number) {
-    return TAppContext::DataAccess().GetPatientListFiltered(name, number);
+    return TPatientService::GetPatientListFiltered(TAppContext::DataAccess(), name, number);
 }
 
 bool TfrmPatientList::AddItem() {
@@ -70,5 +70,5 @@ bool TfrmPatientList::ModifyItem(TBaseBusinessItem& item) {
 }
 
 void TfrmPatientList::DeleteItem(const TBaseBusinessItem& item) {
-    TAppContext::DataAccess().DeletePatient(static_cast<const TPatient&>(item));
+    TPatientService::DeletePatient(TAppContext::DataAccess(), static_cast<const TPatient&>(item));
 }

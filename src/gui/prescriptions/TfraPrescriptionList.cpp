@@ -4,10 +4,11 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
 #include "core/business/TUser.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/prescriptions/TPrescriptionSheet.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TListPortionReader.h"
 #include "core/services/TMedicineService.h"
+#include "core/services/TPrescriptionService.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockListRules.h"
 #include "gui/reporting/TSpreadsheetExport.h"
@@ -89,9 +90,9 @@ void TfraPrescriptionList::LoadMainItemList() {
     TTraceScope trace(TraceClass, "LoadMainItemList");
     ClearList();
     m_list = std::make_unique<TPrescriptionList>();
-    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenPrescriptionListForView(
-        MedicineFilter(m_ui->cbMedicineList), m_ui->edSearchPrescriptionId->text(), m_ui->edSearchIdNumber->text(),
-        *m_list);
+    std::unique_ptr<TListPortionReader> reader = TPrescriptionService::OpenPrescriptionListForView(
+        TAppContext::DataAccess(), MedicineFilter(m_ui->cbMedicineList), m_ui->edSearchPrescriptionId->text(),
+        m_ui->edSearchIdNumber->text(), *m_list);
     ShowList(m_list.get(), std::move(reader));
     ShowSortMark(false);
 }

@@ -7,13 +7,17 @@
 #include "core/masterdata/TDoctorSeal.h"
 #include "core/masterdata/TMedicine.h"
 #include "core/masterdata/TPatient.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/prescriptions/TPrescription.h"
 #include "core/prescriptions/TPrescriptionRules.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TBNOService.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TCodeTableService.h"
+#include "core/services/TDoctorSealService.h"
 #include "core/services/TMedicineService.h"
+#include "core/services/TPatientService.h"
 #include "core/services/TPrescriptionService.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockPickRules.h"
 #include "core/stock/TStockQuantityItemList.h"
@@ -70,7 +74,7 @@ bool TfrmPrescriptionData::AddPrescription(QWidget* owner, int32_t operationId) 
 
 bool TfrmPrescriptionData::AddPrescriptionForOtherInstitute(QWidget* owner, int32_t stockItemId) {
     TTraceScope trace(TraceClass, "AddPrescriptionForOtherInstitute", {owner, stockItemId});
-    std::unique_ptr<TStockItem> handOver = TAppContext::DataAccess().GetStockItem(stockItemId);
+    std::unique_ptr<TStockItem> handOver = TStockService::GetStockItem(TAppContext::DataAccess(), stockItemId);
     if (!handOver)
         return trace.Result(false);
     // The hand-over line tells the picker the medicine and the batch.
@@ -83,7 +87,8 @@ bool TfrmPrescriptionData::AddPrescriptionForOtherInstitute(QWidget* owner, int3
 
 bool TfrmPrescriptionData::CorrectPrescription(QWidget* owner, int32_t prescriptionId) {
     TTraceScope trace(TraceClass, "CorrectPrescription", {owner, prescriptionId});
-    std::unique_ptr<TPrescription> prescription = TAppContext::DataAccess().GetPrescription(prescriptionId);
+    std::unique_ptr<TPrescription> prescription =
+        TPrescriptionService::GetPrescription(TAppContext::DataAccess(), prescriptionId);
     if (!prescription)
         return trace.Result(false);
     const bool otherInstitute = prescription->HasOperationType(TOperationTypes::OtherInstitutePrescriptionKinds);
@@ -101,8 +106,8 @@ bool TfrmPrescriptionData::CorrectPrescription(QWidget* owner, int32_t prescript
 
 bool TfrmPrescriptionData::CancelPrescription(QWidget* listView, int32_t prescriptionId) {
     TTraceScope trace(TraceClass, "CorrectPrescription", {listView, prescriptionId});
-    TDataAccess& dataAccess = TAppContext::DataAccess();
-    std::unique_ptr<TPrescription> prescription = dataAccess.GetPrescription(prescriptionId);
+    std::unique_ptr<TPrescription> prescription =
+        TPrescriptionService::GetPrescription(TAppContext::DataAccess(), prescriptionId);
     if (!prescription)
         return trace.Result(false);
     if (prescription->IsReported) {
@@ -115,13 +120,14 @@ bool TfrmPrescriptionData::CancelPrescription(QWidget* listView, int32_t prescri
         Translate(QString::fromUtf8(MsgConfirmDelete)).replace(QLatin1String("%s"), prescription->PrescriptionId);
     if (ShowMessageBox(nullptr, mkConfirmation, question) != mbYes)
         return trace.Result(false);
-    dataAccess.DeletePrescription(*prescription);
+    TPrescriptionService::DeletePrescription(TAppContext::DataAccess(), *prescription);
     return trace.Result(true);
 }
 
 bool TfrmPrescriptionData::ViewPrescription(QWidget* owner, int32_t prescriptionId) {
     TTraceScope trace(TraceClass, "ViewPrescription", {owner, prescriptionId});
-    std::unique_ptr<TPrescription> prescription = TAppContext::DataAccess().GetPrescription(prescriptionId);
+    std::unique_ptr<TPrescription> prescription =
+        TPrescriptionService::GetPrescription(TAppContext::DataAccess(), prescriptionId);
     if (!prescription || !TOperationTypes::IsValidOperationType(prescription->FirstOperationRef()))
         return trace.Result(false);
     return trace.Result(
@@ -172,10 +178,9 @@ TfrmPrescriptionData::~TfrmPrescriptionData() = default;
 
 void TfrmPrescriptionData::FillCodeLists() {
     TTraceScope trace(TraceClass, "FillCodeLists");
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     const TSortProperty byName{QStringLiteral("Name"), false};
 
-    m_transactionTypes = dataAccess.GetTransactionTypeList();
+    m_transactionTypes = TCodeTableService::GetTransactionTypeList(TAppContext::DataAccess());
     m_transactionTypes->Sort(byName);
     for (int i = 0; i < m_transactionTypes->Count(); ++i) {
         const TTransactionType* type = m_transactionTypes->GetItem(i);
@@ -185,14 +190,14 @@ void TfrmPrescriptionData::FillCodeLists() {
     m_ui->cbTransactionType->setCurrentIndex(
         m_mode.PreselectsTransactionType() && m_ui->cbTransactionType->count() > 0 ? 0 : -1);
 
-    m_identityTypes = dataAccess.GetIdentityTypeList();
+    m_identityTypes = TCodeTableService::GetIdentityTypeList(TAppContext::DataAccess());
     m_identityTypes->Sort(byName);
     for (int i = 0; i < m_identityTypes->Count(); ++i)
         AddComboItem(m_ui->cbIdentityType, m_identityTypes->GetItem(i)->Name, m_identityTypes->GetItem(i));
     m_ui->cbIdentityType->setCurrentIndex(-1);
     SelectComboItemByCode(m_ui->cbIdentityType, QLatin1String(TPatient::TajIdentityType));
 
-    m_nationalities = dataAccess.GetNationalityList();
+    m_nationalities = TCodeTableService::GetNationalityList(TAppContext::DataAccess());
     m_nationalities->Sort(byName);
     for (int i = 0; i < m_nationalities->Count(); ++i)
         AddComboItem(m_ui->cbNationality, m_nationalities->GetItem(i)->Name, m_nationalities->GetItem(i));
@@ -219,7 +224,6 @@ void TfrmPrescriptionData::PrescriptionToView() {
         m_ui->cbBNO->clear();
         return;
     }
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     m_ui->edPrescriptionId->setReadOnly(true);
     m_ui->edPrescriptionId->setText(m_prescription.PrescriptionId);
     SelectComboItemByCode(m_ui->cbTransactionType, m_prescription.TransactionTypeRef);
@@ -230,7 +234,8 @@ void TfrmPrescriptionData::PrescriptionToView() {
     m_ui->edRegistryNumber->setText(m_prescription.RegistryNumber);
     m_ui->edId->setText(m_prescription.PatientRef);
     LoadPatient();
-    m_ui->edMedicineName->setText(m_prescription.MedicineName(TMedicineService::GetMedicineList(dataAccess)));
+    m_ui->edMedicineName->setText(
+        m_prescription.MedicineName(TMedicineService::GetMedicineList(TAppContext::DataAccess())));
     m_ui->edQuantity->setText(TStockPickRules::QuantityText(m_prescription.TotalQuantity()));
     LoadBNOList(m_prescription.FirstTTTRef(), true);
     m_ui->edDoctorSealNumber->setText(m_prescription.DoctorSealRef);
@@ -254,7 +259,6 @@ void TfrmPrescriptionData::PrescriptionToView() {
 
 void TfrmPrescriptionData::LoadBNOList(int32_t medicineId, bool selectStored) {
     TTraceScope trace(TraceClass, "LoadBNOList", {medicineId, selectStored});
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     const TSortProperty byName{QStringLiteral("Name"), false};
     auto fill = [this, &byName](std::unique_ptr<TBNOList> list) {
         // The entries point into the list: empty the chooser before the list they point into goes.
@@ -267,13 +271,14 @@ void TfrmPrescriptionData::LoadBNOList(int32_t medicineId, bool selectStored) {
         }
         m_ui->cbBNO->setCurrentIndex(-1);
     };
-    std::unique_ptr<TMedicine> medicine = dataAccess.GetMedicine(medicineId);
-    fill(dataAccess.GetBNOList(medicine ? medicine->KKBNOCodes : QString()));
+    std::unique_ptr<TMedicine> medicine = TMedicineService::GetMedicine(TAppContext::DataAccess(), medicineId);
+    fill(TBNOService::GetBNOList(TAppContext::DataAccess(), medicine ? medicine->KKBNOCodes : QString()));
     if (selectStored)
         SelectComboItemByCode(m_ui->cbBNO, m_prescription.BNORef);
     if (m_ui->cbBNO->currentIndex() >= 0)
         return;
-    std::unique_ptr<TBNOList> actual = dataAccess.GetActualBNOList(m_prescription.BNORef, QString());
+    std::unique_ptr<TBNOList> actual =
+        TBNOService::GetActualBNOList(TAppContext::DataAccess(), m_prescription.BNORef, QString());
     if (selectStored && !m_prescription.BNORef.isEmpty()) {
         // The stored diagnosis is shown even when it is not among the medicine's indications, or its code has
         // gone out of use since: the code filter finds every current code containing it, and an outdated one
@@ -282,7 +287,8 @@ void TfrmPrescriptionData::LoadBNOList(int32_t medicineId, bool selectStored) {
         for (int i = 0; i < actual->Count() && !listed; ++i)
             listed = actual->GetItem(i)->Code10 == m_prescription.BNORef;
         if (!listed) {
-            std::unique_ptr<TBNOList> stored = dataAccess.GetBNOList(m_prescription.BNORef);
+            std::unique_ptr<TBNOList> stored =
+                TBNOService::GetBNOList(TAppContext::DataAccess(), m_prescription.BNORef);
             actual->Add(stored->Count() > 0 ? std::make_unique<TBNO>(*stored->GetItem(0))
                                             : std::make_unique<TBNO>(m_prescription.BNORef, QString()));
         }
@@ -294,11 +300,10 @@ void TfrmPrescriptionData::LoadBNOList(int32_t medicineId, bool selectStored) {
 
 void TfrmPrescriptionData::LoadPatient() {
     TTraceScope trace(TraceClass, "LoadPatient");
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     const QString id = IdNumber();
-    if (!dataAccess.IsPatientIdExists(id))
+    if (!TPatientService::IsPatientIdExists(TAppContext::DataAccess(), id))
         return;
-    std::unique_ptr<TPatient> patient = dataAccess.GetPatient(id);
+    std::unique_ptr<TPatient> patient = TPatientService::GetPatient(TAppContext::DataAccess(), id);
     if (!patient)
         return;
     m_ui->edPatientName->setText(patient->Name);
@@ -313,11 +318,10 @@ void TfrmPrescriptionData::LoadPatient() {
 
 void TfrmPrescriptionData::LoadDoctor() {
     TTraceScope trace(TraceClass, "LoadDoctor");
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     const QString sealNumber = m_ui->edDoctorSealNumber->text();
-    if (!dataAccess.IsSealNumberExists(sealNumber))
+    if (!TDoctorSealService::IsSealNumberExists(TAppContext::DataAccess(), sealNumber))
         return;
-    if (std::unique_ptr<TDoctorSeal> seal = dataAccess.GetDoctorSeal(sealNumber)) {
+    if (std::unique_ptr<TDoctorSeal> seal = TDoctorSealService::GetDoctorSeal(TAppContext::DataAccess(), sealNumber)) {
         m_ui->edDoctorName->setText(seal->Name);
         m_ui->edANTSZNumber->setText(seal->ANTSZNumber);
     }
@@ -404,7 +408,7 @@ void TfrmPrescriptionData::bbSelectMedicineClick() {
     if (m_mode.UsesOtherInstitutePicker())
         picked = TfrmStockMovementForOtherInstitute::Execute(this, &m_prescription.StockItems, m_operation);
     else
-        picked = TfrmStockMovement::Execute(this, 0, TDataAccess::ExpirationFilterNotExpired, nullptr,
+        picked = TfrmStockMovement::Execute(this, 0, TStockService::ExpirationFilterNotExpired, nullptr,
                                             m_mode.PassesOldLinesToPicker() ? &m_prescription.StockItems : nullptr,
                                             m_operation);
     if (!picked)
@@ -459,12 +463,12 @@ bool TfrmPrescriptionData::IsValid() {
     };
     if (!TPrescriptionValidator::IsTajValid(entry))
         return trace.Result(refuse(QString::fromUtf8(TPrescriptionValidator::MsgBadTaj)));
-    TDataAccess& dataAccess = TAppContext::DataAccess();
-    if (!TPrescriptionService::IsValidPrescriptionQuantity(dataAccess, m_mode, m_pickList.get(),
+    if (!TPrescriptionService::IsValidPrescriptionQuantity(TAppContext::DataAccess(), m_mode, m_pickList.get(),
                                                            TPrescriptionValidator::RequestedQuantity(entry),
                                                            m_prescription.TotalQuantity()))
         return trace.Result(refuse(QString::fromUtf8(TPrescriptionValidator::MsgQuantityNotAvailable)));
-    const QString idMessage = TPrescriptionService::PrescriptionIdMessage(dataAccess, m_mode, entry.PrescriptionId);
+    const QString idMessage =
+        TPrescriptionService::PrescriptionIdMessage(TAppContext::DataAccess(), m_mode, entry.PrescriptionId);
     if (!idMessage.isEmpty())
         return trace.Result(refuse(idMessage));
     return trace.Result(true);

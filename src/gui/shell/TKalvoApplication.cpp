@@ -2,7 +2,6 @@
 
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "gui/common/TMessageDialogs.h"
@@ -22,10 +21,8 @@ TKalvoApplication::~TKalvoApplication() {
 void TKalvoApplication::InitApplication() {
     TTraceScope trace("TfrmMain", "InitApplication");
     TAppContext::SetSettings(std::make_unique<TSettings>());
-    auto dataAccess = std::make_unique<TDataAccess>(TAppContext::Settings());
     // Opens (or creates) the database now, so that a missing or foreign data folder stops the start.
-    dataAccess->Connection();
-    TAppContext::SetDataAccess(std::move(dataAccess));
+    TAppContext::OpenDataAccess();
     TAppContext::SetClientMessage(
         std::make_unique<TClientMessage>(TAppContext::DataAccess(), TAppContext::Settings().SystemLanguage()));
 }

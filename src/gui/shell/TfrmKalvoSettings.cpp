@@ -5,7 +5,6 @@
 #include "core/base/TUiUtils.h"
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/masterdata/TKalvoSettingsRules.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TKalvoSettingsService.h"
@@ -20,11 +19,11 @@ constexpr const char* TraceClass = "TfrmKalvoSettings";
 
 bool TfrmKalvoSettings::ShowKalvoSettings(QWidget* owner) {
     TTraceScope trace(TraceClass, "ShowKalvoSettings", {owner});
-    TfrmKalvoSettings dialog(owner, TAppContext::DataAccess(), TAppContext::KalvoSettingsService());
+    TfrmKalvoSettings dialog(owner, TAppContext::KalvoSettingsService());
     return trace.Result(dialog.exec() == QDialog::Accepted);
 }
 
-TfrmKalvoSettings::TfrmKalvoSettings(QWidget* owner, TDataAccess& dataAccess, TKalvoSettingsService& settingsService)
+TfrmKalvoSettings::TfrmKalvoSettings(QWidget* owner, TKalvoSettingsService& settingsService)
     : QDialog(owner), m_ui(std::make_unique<Ui::TfrmKalvoSettings>()), m_settingsService(settingsService) {
     TTraceScope trace(TraceClass, "Create", {owner});
     m_ui->setupUi(this);
@@ -38,7 +37,7 @@ TfrmKalvoSettings::TfrmKalvoSettings(QWidget* owner, TDataAccess& dataAccess, TK
     m_ui->edDealerAddress->setMaxLength(TKalvoSettingsRules::DealerAddressMaxLength);
     connect(m_ui->bbOK, &QPushButton::clicked, this, &TfrmKalvoSettings::bbOKClick);
 
-    m_countries = dataAccess.GetCountryCodeList();
+    m_countries = m_settingsService.GetCountryCodeList();
     for (int i = 0; i < m_countries->Count(); ++i) {
         const TCountryCode* county = m_countries->GetItem(i);
         AddComboItem(m_ui->cbCountryCodeList, county->Id + QStringLiteral(" - ") + county->Name, county);

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <memory>
 
-class TDataAccess;
 class TKalvoSettingsService;
 
 namespace Ui {
@@ -21,7 +20,7 @@ public:
     // Opens the dialog modally on the program's data access and settings cache; true when it closed with OK.
     static bool ShowKalvoSettings(QWidget* owner);
 
-    TfrmKalvoSettings(QWidget* owner, TDataAccess& dataAccess, TKalvoSettingsService& settingsService);
+    TfrmKalvoSettings(QWidget* owner, TKalvoSettingsService& settingsService);
     ~TfrmKalvoSettings() override;
 
 private:

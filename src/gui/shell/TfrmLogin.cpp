@@ -6,10 +6,10 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
 #include "core/business/TUser.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TLoginService.h"
+#include "core/services/TUserService.h"
 #include "gui/common/TMessageDialogs.h"
 #include "gui/shell/TfrmSetPassword.h"
 
@@ -48,7 +48,7 @@ bool TfrmLogin::ChangeGivenPassword(QWidget* owner, std::unique_ptr<TUser>& user
                    Translate(QStringLiteral("Kérem, változtassa meg a rendszergazdától kapott jelszót!")));
     if (!TfrmSetPassword::SetPassword(owner, *user))
         return trace.Result(false);
-    user = TAppContext::DataAccess().GetUser(user->Id);
+    user = TUserService::GetUser(TAppContext::DataAccess(), user->Id);
     return trace.Result(user != nullptr);
 }
 

@@ -10,11 +10,11 @@
 #include "core/business/TUser.h"
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/masterdata/TMedicineList.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TKalvoSettingsService.h"
 #include "core/services/TMedicineService.h"
+#include "core/services/TStockService.h"
 #include "core/services/TUpdateService.h"
 #include "core/stock/TOperationTypes.h"
 #include "gui/common/TMessageDialogs.h"
@@ -314,10 +314,9 @@ void TfrmMain::WMApplicationStarted() {
 }
 
 void TfrmMain::RunStartupStockChecks() {
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     // Both are asked before the first box, so the boxes describe one moment of the stock.
-    const bool expired = dataAccess.CheckExpiredStockExists(true);
-    const bool unprescribed = dataAccess.CheckUnprescriptedStockExists(true);
+    const bool expired = TStockService::CheckExpiredStockExists(TAppContext::DataAccess(), true);
+    const bool unprescribed = TStockService::CheckUnprescriptedStockExists(TAppContext::DataAccess(), true);
     if (expired)
         ShowMessageBox(this, mkWarning, Translate(ExpiredStockWarningText));
     if (unprescribed)

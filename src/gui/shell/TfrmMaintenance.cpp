@@ -3,9 +3,9 @@
 
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TMaintenanceService.h"
 #include "gui/common/THourglass.h"
 #include "gui/common/TMessageDialogs.h"
 
@@ -17,12 +17,13 @@ constexpr const char* TraceClass = "TfrmMaintenance";
 
 bool TfrmMaintenance::ShowMaintenance(QWidget* owner) {
     TTraceScope trace(TraceClass, "ShowMaintenance", {owner});
-    TfrmMaintenance dialog(owner, TAppContext::DataAccess());
+    TMaintenanceService service(TAppContext::DataAccess());
+    TfrmMaintenance dialog(owner, service);
     return trace.Result(dialog.exec() == QDialog::Accepted);
 }
 
-TfrmMaintenance::TfrmMaintenance(QWidget* owner, TDataAccess& dataAccess)
-    : QDialog(owner), m_ui(std::make_unique<Ui::TfrmMaintenance>()), m_dataAccess(dataAccess) {
+TfrmMaintenance::TfrmMaintenance(QWidget* owner, TMaintenanceService& service)
+    : QDialog(owner), m_ui(std::make_unique<Ui::TfrmMaintenance>()), m_service(service) {
     TTraceScope trace(TraceClass, "Create", {owner});
     m_ui->setupUi(this);
     // A title without window buttons: only Start and Cancel end the dialog.
@@ -56,7 +57,7 @@ void TfrmMaintenance::bbOKClick() {
         m_ui->lbIndicatorReindex->setText(QStringLiteral(">"));
         m_ui->lbTaskReindex->setText(QStringLiteral("Táblaindexek karbantartása..."));
         repaint();
-        m_dataAccess.ReindexTables(*this);
+        m_service.ReindexTables(*this);
         m_ui->lbIndicatorReindex->setText(QStringLiteral("•"));
         repaint();
         ShowMessageBox(

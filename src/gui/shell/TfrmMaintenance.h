@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/persistence/IMaintenanceProgress.h"
+#include "core/base/IMaintenanceProgress.h"
 
 #include <QDialog>
 #include <memory>
 
-class TDataAccess;
+class TMaintenanceService;
 
 namespace Ui {
 class TfrmMaintenance;
@@ -20,7 +20,7 @@ public:
     // Opens the dialog modally on the program's data access; true when it closed with OK (after a run).
     static bool ShowMaintenance(QWidget* owner);
 
-    TfrmMaintenance(QWidget* owner, TDataAccess& dataAccess);
+    TfrmMaintenance(QWidget* owner, TMaintenanceService& service);
     ~TfrmMaintenance() override;
 
     // Shows the step and paints at once: nothing else gets to paint while the run holds the thread.
@@ -30,7 +30,7 @@ private:
     void bbOKClick();
 
     std::unique_ptr<Ui::TfrmMaintenance> m_ui;
-    TDataAccess& m_dataAccess;
+    TMaintenanceService& m_service;
     // How many tables the run has reindexed, for the message at its end.
     int32_t m_tablesDone = 0;
 };

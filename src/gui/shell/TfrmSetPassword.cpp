@@ -6,10 +6,10 @@
 #include "core/base/TSettings.h"
 #include "core/business/TPasswordRules.h"
 #include "core/business/TUserList.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TLoginService.h"
+#include "core/services/TUserService.h"
 #include "gui/common/THourglass.h"
 #include "gui/common/TMessageDialogs.h"
 #include "gui/common/TWidgetUtils.h"
@@ -27,7 +27,7 @@ TfrmSetPassword::~TfrmSetPassword() = default;
 
 void TfrmSetPassword::LoadComboBoxData() {
     TTraceScope trace("TfrmSetPassword", "LoadComboBoxData");
-    m_users = TAppContext::DataAccess().GetUserListFiltered(QString(), QString());
+    m_users = TUserService::GetUserListFiltered(TAppContext::DataAccess(), QString(), QString());
     for (int i = 0; i < m_users->Count(); ++i)
         AddComboItem(m_ui->cbUserList, m_users->GetItem(i)->Name, m_users->GetItem(i));
 }

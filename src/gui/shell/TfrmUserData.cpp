@@ -8,9 +8,9 @@
 #include "core/business/TPasswordRules.h"
 #include "core/business/TUserDataRules.h"
 #include "core/business/TUserRights.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TUserService.h"
 #include "gui/common/THourglass.h"
 #include "gui/common/TMessageDialogs.h"
 
@@ -116,7 +116,8 @@ bool TfrmUserData::IsValid() {
         ShowMessageBox(this, mkError, Translate(passwordProblem));
         return false;
     }
-    const std::unique_ptr<TUser> other = TAppContext::DataAccess().GetUserByLoginName(m_ui->edLoginName->text());
+    const std::unique_ptr<TUser> other =
+        TUserService::GetUserByLoginName(TAppContext::DataAccess(), m_ui->edLoginName->text());
     if (other && (m_isNew || other->Id != m_user.Id)) {
         ShowMessageBox(this, mkError, Translate(QStringLiteral("A megadott felhasználói név már létezik!")));
         return false;
@@ -146,9 +147,9 @@ void TfrmUserData::bbOKClick() {
         if (m_isNew) {
             // The administrator knows the password typed here: the user sets an own one at the first login.
             edited.MustChangePassword = true;
-            TAppContext::DataAccess().PutUser(edited);
+            TUserService::PutUser(TAppContext::DataAccess(), edited);
         } else {
-            TAppContext::DataAccess().SetUser(edited);
+            TUserService::SetUser(TAppContext::DataAccess(), edited);
         }
         m_user = edited;
     } catch (...) {

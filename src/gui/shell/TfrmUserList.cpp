@@ -3,9 +3,9 @@
 
 #include "core/base/TLogHelper.h"
 #include "core/business/TUserList.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TUserService.h"
 #include "gui/common/TItemTableModel.h"
 #include "gui/common/TMessageDialogs.h"
 #include "gui/shell/TfrmUserData.h"
@@ -94,7 +94,8 @@ bool TfrmUserList::ShowUserList(QWidget* owner) {
 
 void TfrmUserList::LoadUserList() {
     TTraceScope trace("TfrmUserList", "LoadUserList");
-    auto list = TAppContext::DataAccess().GetUserListFiltered(m_ui->edName->text(), m_ui->edLoginName->text());
+    auto list =
+        TUserService::GetUserListFiltered(TAppContext::DataAccess(), m_ui->edName->text(), m_ui->edLoginName->text());
     m_model->SetList(list.get());
     m_list = std::move(list);
     SetButtons();
@@ -149,7 +150,7 @@ void TfrmUserList::aiDeleteExecute() {
         return;
     if (ShowMessageBox(this, mkConfirmation, Translate(QStringLiteral("Biztosan törli a felhasználót?"))) != mbYes)
         return;
-    TAppContext::DataAccess().DeleteUser(*user);
+    TUserService::DeleteUser(TAppContext::DataAccess(), *user);
     LoadUserList();
 }
 
@@ -157,6 +158,6 @@ void TfrmUserList::SetClosedLogin(bool isClosedLogin) {
     TUser* user = SelectedUser();
     if (user == nullptr || IsCurrentUser(user))
         return;
-    TAppContext::DataAccess().SetUserClosedLogin(user->Id, isClosedLogin);
+    TUserService::SetUserClosedLogin(TAppContext::DataAccess(), user->Id, isClosedLogin);
     LoadUserList();
 }

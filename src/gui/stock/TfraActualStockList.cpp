@@ -7,10 +7,11 @@
 #include "core/base/TUiUtils.h"
 #include "core/business/TSortHelper.h"
 #include "core/masterdata/TKalvoSettings.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TKalvoSettingsService.h"
+#include "core/services/TListPortionReader.h"
 #include "core/services/TMedicineService.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TActualStockSheet.h"
 #include "core/stock/TStockListRules.h"
 #include "core/stock/TStockPickRules.h"
@@ -81,7 +82,7 @@ TfraActualStockList::TfraActualStockList(QWidget* parent)
         [](const TStockItem& item) { return ExpiryState(item) == TStockListRules::esExpired; }));
 
     FillMedicineChooser(m_ui->cbMedicineList);
-    m_ui->cbExpirationOptions->setCurrentIndex(TDataAccess::ExpirationFilterAll);
+    m_ui->cbExpirationOptions->setCurrentIndex(TStockService::ExpirationFilterAll);
     connect(m_ui->bbSearch, &QPushButton::clicked, this, &TfraItemListBase::Search);
 
     m_chartTimer.setSingleShot(true);
@@ -108,8 +109,8 @@ void TfraActualStockList::LoadMainItemList() {
     ClearList();
     m_list = std::make_unique<TStockItemList>();
     // The rows come in order of expiry, the order the page starts in.
-    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenActualStockListForView(
-        MedicineFilter(m_ui->cbMedicineList), true, TAppContext::Clock().Today(),
+    std::unique_ptr<TListPortionReader> reader = TStockService::OpenActualStockListForView(
+        TAppContext::DataAccess(), MedicineFilter(m_ui->cbMedicineList), true, TAppContext::Clock().Today(),
         m_ui->cbExpirationOptions->currentIndex(), *m_list);
     TSortHelper::SetSortProperty(m_sortProperty, QStringLiteral("ExpirationDate"));
     // The chart is redrawn for the new first row even when it shows the same medicine: its stock changed.
@@ -140,9 +141,8 @@ void TfraActualStockList::UpdateChart() {
         return;
     TTraceScope trace(TraceClass, "UpdateChart", {item->TTTRef});
     m_chartMedicine = item->TTTRef;
-    TDataAccess& dataAccess = TAppContext::DataAccess();
-    const std::unique_ptr<TStockQuantityItemList> onHand =
-        dataAccess.GetAvailableStockQuantityItemList(item->TTTRef, true, TDataAccess::ExpirationFilterAll);
+    const std::unique_ptr<TStockQuantityItemList> onHand = TStockService::GetAvailableStockQuantityItemList(
+        TAppContext::DataAccess(), item->TTTRef, true, TStockService::ExpirationFilterAll);
     QList<TStockLevelChart::TExpiryMark> marks;
     const TDateTime now = TAppContext::Clock().Now();
     const int32_t months = TAppContext::Settings().MonthsBeforeWarnOnExpiredMedicine();
@@ -151,7 +151,8 @@ void TfraActualStockList::UpdateChart() {
         marks.append({level.ExpirationDate, level.AvailableQuantity,
                       TStockListRules::ExpiryState(level.ExpirationDate, now, months)});
     }
-    Chart()->SetData(item->TTTName, dataAccess.GetStockLevelHistory(item->TTTRef), marks, TAppContext::Clock().Today());
+    Chart()->SetData(item->TTTName, TStockService::GetStockLevelHistory(TAppContext::DataAccess(), item->TTTRef), marks,
+                     TAppContext::Clock().Today());
 }
 
 void TfraActualStockList::ExcelExport() {

@@ -3,8 +3,9 @@
 
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TDeliveryNoteService.h"
+#include "core/services/TListPortionReader.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockListRules.h"
 #include "gui/stock/IStockDialogs.h"
@@ -95,8 +96,9 @@ void TfraDeliveryNoteList::LoadMainItemList() {
     ClearList();
     m_faces.clear();
     m_list = std::make_unique<TDeliveryNoteList>();
-    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenDeliveryNoteListForView(
-        m_ui->edSearchCompanyName->text(), m_ui->edSearchDeliveryNoteNumber->text(), *m_list);
+    std::unique_ptr<TListPortionReader> reader =
+        TDeliveryNoteService::OpenDeliveryNoteListForView(TAppContext::DataAccess(), m_ui->edSearchCompanyName->text(),
+                                                          m_ui->edSearchDeliveryNoteNumber->text(), *m_list);
     ShowList(m_list.get(), std::move(reader));
     ShowSortMark(false);
 }

@@ -140,7 +140,7 @@ void TfraItemListBase::SetupList(QTableView* view, const QList<TItemTableModel::
     connect(view, &QTableView::doubleClicked, this, &TfraItemListBase::lvMainDblClick);
 }
 
-void TfraItemListBase::ShowList(const TBaseBusinessList* list, std::unique_ptr<TListReader> reader) {
+void TfraItemListBase::ShowList(const TBaseBusinessList* list, std::unique_ptr<TListPortionReader> reader) {
     m_reader = std::move(reader);
     if (m_reader)
         m_reader->ReadMore();

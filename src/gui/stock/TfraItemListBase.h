@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/business/TBaseBusinessList.h"
 #include "core/business/TSortProperty.h"
-#include "core/persistence/TListReader.h"
+#include "core/services/TListPortionReader.h"
 #include "gui/common/TItemTableModel.h"
 
 #include <QList>
@@ -72,7 +73,7 @@ protected:
     // Shows a freshly loaded list: the first row selected (none when empty), then UpdateCtrls. With a reader the
     // list is read a portion at a time: the first portion now, the next whenever the view is scrolled to its end,
     // the rest before the list is sorted (ReadWholeList).
-    void ShowList(const TBaseBusinessList* list, std::unique_ptr<TListReader> reader = nullptr);
+    void ShowList(const TBaseBusinessList* list, std::unique_ptr<TListPortionReader> reader = nullptr);
     // Forgets the shown list and its reader, before the list is freed for a reload.
     void ClearList();
     // Items were read onto the end of the list, from the given index on; nothing in the base.
@@ -103,7 +104,7 @@ private:
     // Reads the next portion into the list and shows it; whether more remain.
     bool ReadNextPortion();
 
-    std::unique_ptr<TListReader> m_reader;
+    std::unique_ptr<TListPortionReader> m_reader;
     bool m_needsRefresh = true;
     TDataChangedEvent m_onDataChanged;
     QString m_headerTitle;

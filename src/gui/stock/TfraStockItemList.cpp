@@ -4,8 +4,9 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
 #include "core/business/TSortHelper.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TListPortionReader.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockListRules.h"
 #include "core/stock/TStockPickRules.h"
@@ -93,8 +94,8 @@ void TfraStockItemList::LoadMainItemList() {
     ClearList();
     m_list = std::make_unique<TStockItemList>();
     // The rows come newest group last, the order the page starts in.
-    std::unique_ptr<TListReader> reader =
-        TAppContext::DataAccess().OpenStockItemListForView(MedicineFilter(m_ui->cbMedicineList), *m_list);
+    std::unique_ptr<TListPortionReader> reader = TStockService::OpenStockItemListForView(
+        TAppContext::DataAccess(), MedicineFilter(m_ui->cbMedicineList), *m_list);
     TSortHelper::SetSortProperty(m_sortProperty, QStringLiteral("CreationDate"));
     ShowList(m_list.get(), std::move(reader));
     ShowSortMark(true);

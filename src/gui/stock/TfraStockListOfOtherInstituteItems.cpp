@@ -5,8 +5,9 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TSettings.h"
 #include "core/base/TUiUtils.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TListPortionReader.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TStockListRules.h"
 #include "core/stock/TStockPickRules.h"
 #include "gui/stock/IStockDialogs.h"
@@ -114,8 +115,8 @@ void TfraStockListOfOtherInstituteItems::LoadMainItemList() {
     TTraceScope trace(TraceClass, "LoadMainItemList");
     ClearList();
     m_list = std::make_unique<TStockOfOtherInstituteViewItemList>();
-    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenStockListOfOtherInstituteItems(
-        MedicineFilter(m_ui->cbMedicineList), m_ui->edSearchInstituteName->text(),
+    std::unique_ptr<TListPortionReader> reader = TStockService::OpenStockListOfOtherInstituteItems(
+        TAppContext::DataAccess(), MedicineFilter(m_ui->cbMedicineList), m_ui->edSearchInstituteName->text(),
         m_ui->edSearchDeliveryNoteNumber->text(), true, *m_list);
     ShowList(m_list.get(), std::move(reader));
     ShowSortMark(false);

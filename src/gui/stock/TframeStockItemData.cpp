@@ -5,9 +5,10 @@
 #include "core/base/TLogHelper.h"
 #include "core/business/TSortHelper.h"
 #include "core/masterdata/TMedicine.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TMedicineService.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItem.h"
 #include "core/stock/TStockItemDataRules.h"
@@ -103,7 +104,7 @@ void TframeStockItemData::SelectMedicine(int32_t tttRef) {
     }
     // A stored line of a medicine no longer valid keeps it: selecting another entry would move the line to
     // another medicine on saving.
-    m_extraMedicine = TAppContext::DataAccess().GetMedicine(tttRef);
+    m_extraMedicine = TMedicineService::GetMedicine(TAppContext::DataAccess(), tttRef);
     if (m_extraMedicine) {
         chooser->addItem(m_extraMedicine->Name + QStringLiteral(" - ") + m_extraMedicine->TK,
                          QVariant::fromValue(reinterpret_cast<quintptr>(m_extraMedicine.get())));
@@ -165,7 +166,8 @@ bool TframeStockItemData::IsValid() {
     QStringList messages = TStockItemDataRules::FieldMessages(entry, TAppContext::Clock().Today());
     if (messages.isEmpty() && TStockItemDataRules::IsOpeningStockCorrection(entry.Kind)) {
         // The line as it was before the edit: what of its old quantity is still in stock.
-        const double inStock = TAppContext::DataAccess().GetAvailableStock(m_line.TTTRef, m_line.ExpirationDate);
+        const double inStock =
+            TStockService::GetAvailableStock(TAppContext::DataAccess(), m_line.TTTRef, m_line.ExpirationDate);
         if (TStockItemDataRules::IsBelowUsedQuantity(m_line.Quantity, inStock, entry.Quantity))
             messages << QString::fromUtf8(TStockItemDataRules::MsgBelowUsedQuantity);
     }

@@ -7,7 +7,6 @@
 #include "core/business/TUser.h"
 #include "core/masterdata/TKalvoSequence.h"
 #include "core/masterdata/TKalvoSettings.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TDeliveryNoteService.h"
@@ -70,7 +69,8 @@ QList<TItemTableModel::TColumn> LineColumns() {
 
 // A stored note whose lines name a known operation; null otherwise.
 std::unique_ptr<TDeliveryNote> StoredNote(int32_t deliveryNoteId, int32_t* relatedOperation) {
-    std::unique_ptr<TDeliveryNote> note = TAppContext::DataAccess().GetDeliveryNote(deliveryNoteId, true);
+    std::unique_ptr<TDeliveryNote> note =
+        TDeliveryNoteService::GetDeliveryNote(TAppContext::DataAccess(), deliveryNoteId, true);
     if (!note)
         return nullptr;
     *relatedOperation = note->RelatedOperationType();
@@ -183,7 +183,6 @@ void TfrmDeliveryNoteData::DeliveryNoteToView() {
     TTraceScope trace(TraceClass, "DeliveryNoteToView");
     THourglass hourglass;
     if (m_note.Id <= 0) {
-        TDataAccess& dataAccess = TAppContext::DataAccess();
         const TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
         // The parties are worked out on a copy: the note itself takes what the fields hold when it is saved.
         TDeliveryNote parties(m_note, false);
@@ -194,7 +193,7 @@ void TfrmDeliveryNoteData::DeliveryNoteToView() {
         m_ui->txtDeliveryAddress->setText(parties.DeliveryAddress);
         if (m_mode.HasDocumentNumber()) {
             if (!m_reservation)
-                m_reservation = TSequenceService::GetSequence(dataAccess, m_operation);
+                m_reservation = TSequenceService::GetSequence(TAppContext::DataAccess(), m_operation);
             // The generated number is longer than a typed one may be.
             m_ui->txtDeliveryNoteNumber->setMaxLength(32767);
             m_ui->txtDeliveryNoteNumber->setText(m_reservation->GetNumberText(settings));
@@ -416,7 +415,7 @@ void TfrmDeliveryNoteData::bbDocumentClick() {
     TTraceScope trace(TraceClass, "bbDocumentClick");
     std::unique_ptr<TDeliveryNote> note;
     if (m_note.StockItems.Count() == 0)
-        note = TAppContext::DataAccess().GetDeliveryNote(m_note.Id, true);
+        note = TDeliveryNoteService::GetDeliveryNote(TAppContext::DataAccess(), m_note.Id, true);
     else
         note = std::make_unique<TDeliveryNote>(m_note, true);
     if (note)

@@ -5,10 +5,10 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
 #include "core/business/TUser.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TDeliveryNoteService.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TDeliveryNote.h"
 #include "core/stock/TDeliveryNoteLines.h"
 #include "core/stock/TOperationTypes.h"
@@ -65,7 +65,8 @@ void PrepareDateEdit(QDateEdit* edit) {
 
 // A stored note that names a hand-over batch at another institution; null otherwise.
 std::unique_ptr<TDeliveryNote> ResumableNote(int32_t deliveryNoteId) {
-    std::unique_ptr<TDeliveryNote> note = TAppContext::DataAccess().GetDeliveryNote(deliveryNoteId, true);
+    std::unique_ptr<TDeliveryNote> note =
+        TDeliveryNoteService::GetDeliveryNote(TAppContext::DataAccess(), deliveryNoteId, true);
     if (!note || !TResumeDeliveryRules::IsResumable(*note))
         return nullptr;
     return note;
@@ -142,7 +143,8 @@ void TfrmResumeDeliveryFromOtherInstitute::LoadStockItemList() {
     THourglass hourglass;
     // Every group of the batch, the settled ones too.
     m_pickEditor->SetList(nullptr);
-    m_pickList = TAppContext::DataAccess().GetQuantityListOfStocksDeliveredFotOtherInstitute(m_batchId, 0, false);
+    m_pickList = TStockService::GetQuantityListOfStocksDeliveredFotOtherInstitute(TAppContext::DataAccess(), m_batchId,
+                                                                                  0, false);
     m_pickEditor->SetList(m_pickList.get());
     if (m_pickList->Count() > 0)
         m_ui->lvMain->setCurrentIndex(m_pickEditor->Model()->index(0, 0));

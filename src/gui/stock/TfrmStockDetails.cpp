@@ -2,7 +2,7 @@
 #include "ui_TfrmStockDetails.h"
 
 #include "core/base/TLogHelper.h"
-#include "core/persistence/TDataAccess.h"
+#include "core/services/TStockService.h"
 #include "gui/common/THourglass.h"
 #include "gui/prescriptions/TfraPrescriptionList.h"
 #include "gui/stock/TfraActualStockList.h"
@@ -71,7 +71,7 @@ void TfrmStockDetails::ApplyMode(int mode) {
         SetActivePage(pgStockOfOtherInstitutes);
         break;
     case sdmExpiringStock:
-        m_fraActualStockList->SetExpirationFilter(TDataAccess::ExpirationFilterExpiring);
+        m_fraActualStockList->SetExpirationFilter(TStockService::ExpirationFilterExpiring);
         SetActivePage(pgActualStock);
         break;
     default:

@@ -4,11 +4,11 @@
 #include "core/base/TLogHelper.h"
 #include "core/business/TUser.h"
 #include "core/masterdata/TKalvoSettings.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TKalvoSettingsService.h"
 #include "core/services/TStockItemService.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItem.h"
 #include "gui/common/THourglass.h"
@@ -48,7 +48,7 @@ bool TfrmStockItemData::AddStockItem(QWidget* owner) {
 
 bool TfrmStockItemData::CorrectStockItem(QWidget* owner, int32_t stockItemId) {
     TTraceScope trace(TraceClass, "CorrectStockItem", {owner, stockItemId});
-    std::unique_ptr<TStockItem> line = TAppContext::DataAccess().GetStockItem(stockItemId);
+    std::unique_ptr<TStockItem> line = TStockService::GetStockItem(TAppContext::DataAccess(), stockItemId);
     if (!line)
         return trace.Result(false);
     line->OperationRef = TOperationTypes::OpeningStockCorrection;
@@ -106,12 +106,11 @@ void TfrmStockItemData::Save() {
         // Without the save flag the caller takes the edited line over.
         if (!m_saveToDatabase)
             return;
-        TDataAccess& dataAccess = TAppContext::DataAccess();
         if (m_line.IsIdUndefined())
-            TStockItemService::PutOpeningStock(dataAccess, TAppContext::KalvoSettingsService(), m_line,
+            TStockItemService::PutOpeningStock(TAppContext::DataAccess(), TAppContext::KalvoSettingsService(), m_line,
                                                m_stockOpenDate);
         else if (TOperationTypes::GetOperationType(m_line.OperationRef).Kind == 2)
-            TStockItemService::CorrectOpeningStock(dataAccess, m_line);
+            TStockItemService::CorrectOpeningStock(TAppContext::DataAccess(), m_line);
         else
             return;
         ShowMessageBox(this, mkInformation, Translate(QString::fromUtf8(MsgSaved)));

@@ -4,9 +4,10 @@
 #include "core/base/TLogHelper.h"
 #include "core/business/TSortProperty.h"
 #include "core/masterdata/TMedicineReportList.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TMedicineService.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItemList.h"
 #include "core/stock/TStockPickRules.h"
@@ -80,13 +81,13 @@ TfrmStockMovement::~TfrmStockMovement() {
 void TfrmStockMovement::LoadMedicine() {
     TTraceScope trace(TraceClass, "LoadMedicie");
     THourglass hourglass;
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     QComboBox* chooser = m_ui->cbMedicineList;
     const QSignalBlocker blocker(chooser);
     chooser->clear();
     m_medicines = std::make_unique<TMedicineList>();
     if (m_fixedMedicineId > 0) {
-        std::unique_ptr<TMedicine> medicine = dataAccess.GetMedicine(m_fixedMedicineId);
+        std::unique_ptr<TMedicine> medicine =
+            TMedicineService::GetMedicine(TAppContext::DataAccess(), m_fixedMedicineId);
         if (medicine) {
             chooser->addItem(medicine->Name + QStringLiteral(" - ") + medicine->TK, medicine->Id);
             m_medicines->Add(std::move(medicine));
@@ -97,8 +98,9 @@ void TfrmStockMovement::LoadMedicine() {
         }
         return;
     }
-    std::unique_ptr<TMedicineReportList> inStock = dataAccess.GetMedicineReportList(
-        0, !m_correction, m_expirationFilter == TDataAccess::ExpirationFilterExpired, TDateTime());
+    std::unique_ptr<TMedicineReportList> inStock =
+        TStockService::GetMedicineReportList(TAppContext::DataAccess(), 0, !m_correction,
+                                             m_expirationFilter == TStockService::ExpirationFilterExpired, TDateTime());
     inStock->Sort(TSortProperty{QStringLiteral("Name"), false});
     chooser->addItem(Translate(QString::fromUtf8(MedicinePrompt)));
     m_placeholderIndex = 0;
@@ -141,8 +143,8 @@ void TfrmStockMovement::LoadQuantityItems() {
         return;
     THourglass hourglass;
     m_pickEditor->SetList(nullptr);
-    m_pickList = TAppContext::DataAccess().GetAvailableStockQuantityItemList(SelectedMedicineId(), !m_correction,
-                                                                             m_expirationFilter);
+    m_pickList = TStockService::GetAvailableStockQuantityItemList(TAppContext::DataAccess(), SelectedMedicineId(),
+                                                                  !m_correction, m_expirationFilter);
     if (m_correction && m_oldLines != nullptr)
         TStockPickRules::AddOldQuantities(*m_pickList, *m_oldLines);
     m_pickEditor->SetList(m_pickList.get());

@@ -4,9 +4,10 @@
 #include "core/base/TLogHelper.h"
 #include "core/base/TUiUtils.h"
 #include "core/masterdata/TMedicine.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/prescriptions/TPrescriptionMode.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TMedicineService.h"
+#include "core/services/TStockService.h"
 #include "core/stock/TStockItemList.h"
 #include "core/stock/TStockPickRules.h"
 #include "core/stock/TStockQuantityItemList.h"
@@ -93,13 +94,13 @@ void TfrmStockMovementForOtherInstitute::LoadItems() {
     if (!hasLines)
         return;
     THourglass hourglass;
-    TDataAccess& dataAccess = TAppContext::DataAccess();
     const TStockItem* first = m_documentLines->GetItem(0);
-    if (std::unique_ptr<TMedicine> medicine = dataAccess.GetMedicine(first->TTTRef)) {
+    if (std::unique_ptr<TMedicine> medicine = TMedicineService::GetMedicine(TAppContext::DataAccess(), first->TTTRef)) {
         m_ui->cbMedicineList->addItem(medicine->Name + QStringLiteral(" - ") + medicine->TK, medicine->Id);
         m_ui->cbMedicineList->setCurrentIndex(0);
     }
-    m_pickList = dataAccess.GetQuantityListOfStocksDeliveredFotOtherInstitute(first->BatchId, first->TTTRef, true);
+    m_pickList = TStockService::GetQuantityListOfStocksDeliveredFotOtherInstitute(TAppContext::DataAccess(),
+                                                                                  first->BatchId, first->TTTRef, true);
     if (ReusesDocumentLines(m_operation))
         TStockPickRules::AddOldQuantities(*m_pickList, *m_documentLines);
     m_pickEditor->SetList(m_pickList.get());

@@ -86,7 +86,7 @@ void tst_TfrmKalvoSettings::FillValid(QWidget& dialog) {
 
 void tst_TfrmKalvoSettings::Create_firstStart_allEditable() {
     TFixture f;
-    TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+    TfrmKalvoSettings dialog(nullptr, f.Service);
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Alkalmazás beállítások"));
     QCOMPARE(Find<QLabel>(dialog, "lblCaption")->text(), QStringLiteral("Alkalmazás beállítások"));
@@ -126,7 +126,7 @@ void tst_TfrmKalvoSettings::Create_firstStart_allEditable() {
 
 void tst_TfrmKalvoSettings::Create_tabOrderTopToBottom() {
     TFixture f;
-    TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+    TfrmKalvoSettings dialog(nullptr, f.Service);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     const QStringList expected{"cbCountryCodeList", "edPartnerCode",   "edPartnerName", "edDealerCode",
@@ -145,7 +145,7 @@ void tst_TfrmKalvoSettings::Cancel_storesNothing_sameIdentity() {
     TFixture f;
     const QString identity = f.Service.GetSettings().WorkStationIDText();
     {
-        TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+        TfrmKalvoSettings dialog(nullptr, f.Service);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         FillValid(dialog);
@@ -154,7 +154,7 @@ void tst_TfrmKalvoSettings::Cancel_storesNothing_sameIdentity() {
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
     {
-        TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+        TfrmKalvoSettings dialog(nullptr, f.Service);
         dialog.show();
         QTest::mouseClick(Find<QPushButton>(dialog, "bbCancel"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -213,7 +213,7 @@ void tst_TfrmKalvoSettings::OK_invalid() {
     QFETCH(QString, expected);
     TFixture f;
     TRecordingPrompter prompter;
-    TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+    TfrmKalvoSettings dialog(nullptr, f.Service);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     if (county)
@@ -240,7 +240,7 @@ void tst_TfrmKalvoSettings::OK_valid_savesAndLocks() {
     const QString identity = f.Service.GetSettings().WorkStationIDText();
     QString countyText;
     {
-        TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+        TfrmKalvoSettings dialog(nullptr, f.Service);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         FillValid(dialog);
@@ -262,7 +262,7 @@ void tst_TfrmKalvoSettings::OK_valid_savesAndLocks() {
     QCOMPARE(stored->Indication, QStringLiteral("C19"));
     QCOMPARE(stored->WorkStationIDText(), identity);
 
-    TfrmKalvoSettings again(nullptr, f.Db.DataAccess(), f.Service);
+    TfrmKalvoSettings again(nullptr, f.Service);
     QVERIFY(!Find<QComboBox>(again, "cbCountryCodeList")->isEnabled());
     QVERIFY(!Find<QLineEdit>(again, "edPartnerCode")->isEnabled());
     QVERIFY(Find<QLineEdit>(again, "edPartnerName")->isEnabled());
@@ -277,7 +277,7 @@ void tst_TfrmKalvoSettings::OK_afterFirstSave_changesOnlyWhatMayChange() {
     TFixture f;
     TRecordingPrompter prompter;
     {
-        TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+        TfrmKalvoSettings dialog(nullptr, f.Service);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         FillValid(dialog);
@@ -286,7 +286,7 @@ void tst_TfrmKalvoSettings::OK_afterFirstSave_changesOnlyWhatMayChange() {
     }
     const auto first = f.Db.DataAccess().GetKalvoSetting();
 
-    TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+    TfrmKalvoSettings dialog(nullptr, f.Service);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     Retype(Find<QLineEdit>(dialog, "edPartnerName"), QStringLiteral("Új Orvan"));
@@ -313,7 +313,7 @@ void tst_TfrmKalvoSettings::OK_saveFails_errorAndNothingLocked() {
     TFixture f;
     TRecordingPrompter prompter;
     const QString identity = f.Service.GetSettings().WorkStationIDText();
-    TfrmKalvoSettings dialog(nullptr, f.Db.DataAccess(), f.Service);
+    TfrmKalvoSettings dialog(nullptr, f.Service);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     FillValid(dialog);

@@ -2,6 +2,7 @@
 #include "TTestDatabase.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TMaintenanceService.h"
 #include "gui/shell/TfrmMaintenance.h"
 
 #include <QApplication>
@@ -58,7 +59,8 @@ private slots:
 
 void tst_TfrmMaintenance::Create_layout() {
     TTestDatabase db;
-    TfrmMaintenance dialog(nullptr, db.DataAccess());
+    TMaintenanceService service(db.DataAccess());
+    TfrmMaintenance dialog(nullptr, service);
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Karbantartási feladatok"));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
@@ -80,7 +82,8 @@ void tst_TfrmMaintenance::Create_layout() {
 void tst_TfrmMaintenance::Cancel_beforeStart_runsNothing() {
     TTestDatabase db;
     TRecordingPrompter prompter;
-    TWatchedMaintenance dialog(nullptr, db.DataAccess());
+    TMaintenanceService service(db.DataAccess());
+    TWatchedMaintenance dialog(nullptr, service);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
 
@@ -97,7 +100,8 @@ void tst_TfrmMaintenance::Start_progressPerTable() {
     TRecordingPrompter prompter;
     QStringList names;
     db.DataAccess().GetTableNames(names);
-    TWatchedMaintenance dialog(nullptr, db.DataAccess());
+    TMaintenanceService service(db.DataAccess());
+    TWatchedMaintenance dialog(nullptr, service);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
 
@@ -134,7 +138,8 @@ void tst_TfrmMaintenance::Start_databaseInUse_errorThenClosed() {
         QVERIFY(other.open());
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
 
-        TWatchedMaintenance dialog(nullptr, db.DataAccess());
+        TMaintenanceService service(db.DataAccess());
+        TWatchedMaintenance dialog(nullptr, service);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);

@@ -1,0 +1,20 @@
+# cmake -DGUI_DIR=<src/gui> -P CheckGuiDataAccess.cmake
+# The windows reach the data only through the services: no file of the user interface includes a header of the
+# persistence layer or names its data access class. Fails with the offending lines.
+file(GLOB_RECURSE gui_files "${GUI_DIR}/*.h" "${GUI_DIR}/*.cpp" "${GUI_DIR}/*.ui")
+if(NOT gui_files)
+    message(FATAL_ERROR "No user-interface sources under '${GUI_DIR}'.")
+endif()
+set(offences "")
+foreach(gui_file IN LISTS gui_files)
+    file(STRINGS "${gui_file}" lines REGEX "(#[ \t]*include[ \t]*[<\"]core/persistence/)|TDataAccess")
+    foreach(line IN LISTS lines)
+        file(RELATIVE_PATH name "${GUI_DIR}" "${gui_file}")
+        string(APPEND offences "\n  ${name}: ${line}")
+    endforeach()
+endforeach()
+if(offences)
+    message(FATAL_ERROR "User-interface files reach the persistence layer past the services:${offences}")
+endif()
+list(LENGTH gui_files count)
+message(STATUS "${count} user-interface files reach the data only through the services.")
