@@ -95,7 +95,7 @@ void TfraDeliveryNoteList::LoadMainItemList() {
     ClearList();
     m_faces.clear();
     m_list = std::make_unique<TDeliveryNoteList>();
-    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenDeliveryNoteListForView(
+    std::unique_ptr<TListReader> reader = TAppContext::DataAccess().OpenDeliveryNoteListForPage(
         m_ui->edSearchCompanyName->text(), m_ui->edSearchDeliveryNoteNumber->text(), *m_list);
     ShowList(m_list.get(), std::move(reader));
     ShowSortMark(false);
