@@ -102,13 +102,15 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        out << "usage: make_stock_bench DIR [MEDICINES [LINES]]\n";
+        out << "usage: make_stock_bench DIR [MEDICINES [LINES [LINES_PER_NOTE_DIVISOR]]]\n";
         return 2;
     }
     const QString dataPath = args.at(1);
     const int medicines = args.size() > 2 ? args.at(2).toInt() : 20000;
     const int lines = args.size() > 3 ? args.at(3).toInt() : 1000000;
-    const int deliveryNotes = std::max(1, lines / 40);
+    // Four lines in ten go on receipt notes: the divisor 40 gives some 16 lines a note, 120 some 50.
+    const int noteDivisor = args.size() > 4 ? std::max(1, args.at(4).toInt()) : 40;
+    const int deliveryNotes = std::max(1, lines / noteDivisor);
     const int handOvers = std::max(1, lines / 200);
     const int prescriptions = std::max(1, lines / 20);
     const QDate today = QDate::currentDate();
@@ -119,10 +121,13 @@ int main(int argc, char** argv) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QDir(dataPath).filePath(QStringLiteral("Kalvo.db")).toUtf8().constData(), &db) != SQLITE_OK)
         Fail(db, "open");
-    // The program's own journal mode, and a page cache that holds the whole journal with its indexes and kept
-    // tables: with the default cache of a few megabytes the one transaction spills pages of randomly placed index
-    // entries to disk over and over.
-    Exec(db, "PRAGMA journal_mode = WAL");
+    // A page cache that holds the whole journal with its indexes and kept tables: with the default cache of a few
+    // megabytes the one transaction spills pages of randomly placed index entries to disk over and over. The load
+    // goes straight into the file (a log would write every page twice: into the log, then into the file), without
+    // waiting for the disk; the program's own journal mode (WAL) is set again at the end.
+    Exec(db, "PRAGMA journal_mode = MEMORY");
+    Exec(db, "PRAGMA synchronous = OFF");
+    Exec(db, "PRAGMA temp_store = MEMORY");
     Exec(db, "PRAGMA cache_size = -2000000");
     Exec(db, "BEGIN IMMEDIATE");
     // A bulk load: the lines go in without the journal's indexes and triggers, which are made again afterwards
@@ -249,7 +254,7 @@ int main(int argc, char** argv) {
     for (const QString& statement : TDatabaseSchema::RefillKeptStockTables())
         Exec(db, statement);
     Exec(db, "COMMIT");
-    Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    Exec(db, "PRAGMA journal_mode = WAL");
     sqlite3_close(db);
     out << "medicines\t" << medicines << "\nstock lines\t" << lines << "\ndelivery notes\t" << deliveryNotes + handOvers
         << "\nprescriptions\t" << prescriptions << "\nseconds\t" << timer.nsecsElapsed() / 1e9 << '\n';

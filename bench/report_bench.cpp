@@ -196,20 +196,38 @@ double TimeShellSelect(const QString& databaseFile) {
     return Seconds(timer);
 }
 
-// The program's own reading of the select, rows fetched but not formatted.
-class TNoFormatter : public TReportRowFormatter {
-public:
-    QByteArray FormatReportRow(const QSqlQuery&) override { return QByteArray(); }
-};
+// The engine's own work of the report's database changes, on a fresh copy in the sqlite3 shell: the late
+// re-typing and the closing of the same prescriptions (every generated one is reported), in one transaction.
+double TimeShellClose(const QString& pristine, const QString& copy) {
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(copy + suffix);
+    QFile::copy(pristine, copy);
+    const QString statements = QStringLiteral(
+        "begin; "
+        "update Prescription set TransactionTypeRef = 'T5', LastModifier = 1, LastModified = "
+        "'2009-04-02T00:00:00.000' where AttendanceDate < '2009-03-01T00:00:00.000' and IsReported = 0 and "
+        "TransactionTypeRef = 'T0'; "
+        "update Prescription set IsReported = 1, LastModifier = 1, LastModified = '2009-04-02T00:00:00.000' "
+        "where IsReported = 0 and AttendanceDate <= '2009-03-31T23:59:59.999'; "
+        "commit;");
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), copy, statements});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        qFatal("sqlite3 failed: %s", process.readAllStandardError().constData());
+    return Seconds(timer);
+}
 
+// The program's own reading of the select, rows read into their values but not formatted.
 double TimeProgramSelect(TDataAccess& dataAccess) {
     QElapsedTimer timer;
     timer.start();
-    TNoFormatter formatter;
     TNotReportableList notReportable;
-    const TReportRecordList rows = dataAccess.GetStockItemListForPrescriptionReport(
-        formatter, TDateTime::FromYmd(2009, 3, 1),
-        TDateTime::FromDateTime(QDateTime(QDate(2009, 3, 31), QTime(23, 59, 59, 999))), notReportable);
+    const TReportRowValuesList rows = dataAccess.GetStockItemListForPrescriptionReport(
+        TDateTime::FromYmd(2009, 3, 1), TDateTime::FromDateTime(QDateTime(QDate(2009, 3, 31), QTime(23, 59, 59, 999))),
+        notReportable);
     if (rows.isEmpty())
         qFatal("no rows");
     return Seconds(timer);
@@ -304,7 +322,7 @@ int main(int argc, char** argv) {
         QFile::copy(pristine, args.at(3));
 
     std::vector<double> reports, selects, writes, syncedWrites, programSelects, reportCpu, selectCpu, writeCpu,
-        programSelectCpu;
+        programSelectCpu, closes, closeCpu;
     int records = 0;
     for (int run = 1; run <= runs; ++run) {
         dataAccess.Configure();
@@ -331,6 +349,9 @@ int main(int argc, char** argv) {
         cpu = CpuSeconds(RUSAGE_CHILDREN);
         selects.push_back(TimeShellSelect(database));
         selectCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpu);
+        cpu = CpuSeconds(RUSAGE_CHILDREN);
+        closes.push_back(TimeShellClose(pristine, root.filePath(QStringLiteral("closing.db"))));
+        closeCpu.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpu);
         cpu = CpuSeconds(RUSAGE_SELF);
         programSelects.push_back(TimeProgramSelect(dataAccess));
         programSelectCpu.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
@@ -343,7 +364,8 @@ int main(int argc, char** argv) {
             << syncedWrites.back() << " s; the select read by the program without formatting " << programSelects.back()
             << " s\n       processor time: report " << reportCpu.back() << " s; sqlite3 select " << selectCpu.back()
             << " s; plain write with fsync " << writeCpu.back() << " s; the program's select alone "
-            << programSelectCpu.back() << " s\n";
+            << programSelectCpu.back() << " s\n       sqlite3 late re-typing and closing: " << closes.back()
+            << " s, processor time " << closeCpu.back() << " s\n";
         out.flush();
     }
     const double report = Median(reports);
@@ -356,5 +378,12 @@ int main(int argc, char** argv) {
     const double cpuFloor = Median(selectCpu) + Median(writeCpu);
     out << "processor time medians: report " << Median(reportCpu) << " s; floor " << cpuFloor << " s; ratio "
         << Median(reportCpu) / cpuFloor << "; the program's select alone " << Median(programSelectCpu) << " s\n";
+    // The report also re-types the late prescriptions and closes the reported ones: engine work the floor above
+    // leaves out.
+    const double closingFloor = floor + Median(closes);
+    const double closingCpuFloor = cpuFloor + Median(closeCpu);
+    out << "with the sqlite3 re-typing and closing in the floor: wall " << closingFloor << " s, ratio "
+        << report / closingFloor << "; processor time " << closingCpuFloor << " s, ratio "
+        << Median(reportCpu) / closingCpuFloor << "\n";
     return 0;
 }

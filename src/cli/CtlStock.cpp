@@ -29,8 +29,8 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Az aktuális készlet gyógyszerenként és lejárati naponként (a mozgások mennyiségének és irányának "
         "összege). Tabulátorral tagolt sorok, az első a fejléc: TTTRef, TTTName, ExpirationDate, Quantity, "
-        "StockDate (az utolsó készletmozgás napja). A sorok lejárat szerint növekvő sorrendben állnak. Az "
-        "Eszközkezelés jog szükséges hozzá."));
+        "StockDate (az utolsó készletmozgás napja). A sorok lejárat szerint növekvő sorrendben állnak, az azonos "
+        "lejáratúak a gyógyszer azonosítója (TTTRef) szerint. Az Eszközkezelés jog szükséges hozzá."));
     const TCtlStockOptions stockOptions(parser);
     const QCommandLineOption expiry(QStringLiteral("expiry-filter"),
                                     QStringLiteral("0: minden tétel (alapértelmezés), 1: nem lejárt tételek, 2: lejáró "
@@ -53,7 +53,8 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     context.Login(QStringLiteral("stock"));
     const std::unique_ptr<TStockItemList> list =
         context.DataAccess().GetActualStockListForView(tttRef, parser.isSet(positive), stockDate, expirationFilter);
-    list->Sort(TSortProperty{QStringLiteral("ExpirationDate"), false});
+    // The list comes in expiry order, then by medicine, one row per medicine and expiry day: a fully defined
+    // order. A re-sort by expiry alone would put the rows of one expiry day in the order of their newest lines.
 
     QTextStream& out = context.Out();
     out << "TTTRef\tTTTName\tExpirationDate\tQuantity\tStockDate\n";

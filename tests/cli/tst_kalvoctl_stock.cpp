@@ -33,9 +33,11 @@ private slots:
                                    RightPatientAdmin));
             QVERIFY(q.exec(QStringLiteral("insert into TTT (QAV_TTT, QAV_KEZD, QAV_VEGE, QAV_NEV) values "
                                           "('100', '20000101', '29991231', 'Ágyas\tkenőcs'), "
-                                          "('200', '20000101', '29991231', 'Béta tabletta')")));
+                                          "('200', '20000101', '29991231', 'Béta tabletta'), "
+                                          "('300', '20000101', '29991231', 'Cé kapszula')")));
             // (medicine, operation, quantity, expiry, stock day) relative to today.
             const QList<TTestStockLine> lines{
+                {3, 5, 7, 30, -20},     // the same expiry day as medicine 2, its line written first
                 {1, 5, 10, 400, -30},   // receipt
                 {1, 16, 4, 400, -2},    // redemption: 6 left
                 {1, 1, 2.5, -3, -60},   // opening stock, expired three days ago
@@ -57,21 +59,23 @@ private slots:
         const QString gone = Row(2, beta, Day(30), QStringLiteral("0"), Day(-1));
         const QString left = Row(1, alfa, Day(400), QStringLiteral("6"), Day(-2));
         const QString later = Row(2, beta, Day(90), QStringLiteral("1000000"), Day(5));
-        QTest::newRow("today, every line") << QStringList{} << QStringList{expired, gone, left};
-        QTest::newRow("positive") << QStringList{QStringLiteral("--positive")} << QStringList{expired, left};
+        // Rows of the same expiry day follow the medicine's number, whichever was written first.
+        const QString cee = Row(3, QStringLiteral("Cé kapszula"), Day(30), QStringLiteral("7"), Day(-20));
+        QTest::newRow("today, every line") << QStringList{} << QStringList{expired, gone, cee, left};
+        QTest::newRow("positive") << QStringList{QStringLiteral("--positive")} << QStringList{expired, cee, left};
         QTest::newRow("one medicine") << QStringList{QStringLiteral("--medicine"), QStringLiteral("2")}
                                       << QStringList{gone};
         QTest::newRow("not expired") << QStringList{QStringLiteral("--expiry-filter"), QStringLiteral("1")}
-                                     << QStringList{gone, left};
+                                     << QStringList{gone, cee, left};
         QTest::newRow("expiring and expired")
-            << QStringList{QStringLiteral("--expiry-filter=2")} << QStringList{expired, gone};
+            << QStringList{QStringLiteral("--expiry-filter=2")} << QStringList{expired, gone, cee};
         QTest::newRow("expired") << QStringList{QStringLiteral("--expiry-filter"), QStringLiteral("3")}
                                  << QStringList{expired};
         QTest::newRow("a later day") << QStringList{QStringLiteral("--date"), Day(5)}
-                                     << QStringList{expired, gone, later, left};
+                                     << QStringList{expired, gone, cee, later, left};
         QTest::newRow("an earlier day") << QStringList{QStringLiteral("--date"), Day(-5), QStringLiteral("--positive")}
                                         << QStringList{expired, Row(2, beta, Day(30), QStringLiteral("3"), Day(-10)),
-                                                       Row(1, alfa, Day(400), QStringLiteral("10"), Day(-30))};
+                                                       cee, Row(1, alfa, Day(400), QStringLiteral("10"), Day(-30))};
     }
     void stock() {
         QFETCH(QStringList, options);

@@ -8,7 +8,7 @@
 #include "core/persistence/TDatabaseCreator.h"
 #include "core/persistence/TSqlStatement.h"
 #include "core/reporting/TNotReportable.h"
-#include "core/reporting/TReportRecord.h"
+#include "core/reporting/TReportRowValues.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -277,6 +277,12 @@ public:
     std::unique_ptr<class TListReader> OpenDeliveryNoteListForView(const QString& partnerFilter,
                                                                    const QString& numberFilter,
                                                                    class TDeliveryNoteList& into);
+    // The same notes for the stock window's page, each with only the first line of each of its operations: what
+    // the page shows of a note (its related operation and partner) follows from these alone, and a note of many
+    // lines is not read whole until it is opened (GetDeliveryNote). Not for saving: the other lines are missing.
+    std::unique_ptr<class TListReader> OpenDeliveryNoteListForPage(const QString& partnerFilter,
+                                                                   const QString& numberFilter,
+                                                                   class TDeliveryNoteList& into);
     // True when no other note not deleted has this number (compared exactly, except that blanks do not count);
     // id > 0 is the note being edited.
     bool CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber);
@@ -344,14 +350,14 @@ public:
     void DeleteDoctorSeal(const TDoctorSeal& seal);
 
     // ---- Monthly report bookkeeping (TDataAccessReport.cpp) ----
-    // The body of the monthly report: one record per prescription, formatted from its row by the formatter, with
-    // the prescription's Id. A prescription enters when it is not yet reported and its day of care is not after
+    // The body of the monthly report: the values of one record per prescription, with the prescription's Id.
+    // A prescription enters when it is not yet reported and its day of care is not after
     // end (late ones are caught up), or when it is reported and its day of care lies from start to end (a month
     // reported again); only its lines of the prescription operations count, and one without such lines does not
     // enter. Values of several lines are aggregated by their maximum, quantities summed. Rows in Id order. A
     // prescription whose patient or doctor seal row is missing gets no record: it is appended to notReportable.
-    TReportRecordList GetStockItemListForPrescriptionReport(class TReportRowFormatter& formatter, TDateTime start,
-                                                            TDateTime end, TNotReportableList& notReportable);
+    TReportRowValuesList GetStockItemListForPrescriptionReport(TDateTime start, TDateTime end,
+                                                               TNotReportableList& notReportable);
     // Marks the prescription reported.
     void UpdateReportedPrescription(int32_t id);
     // The same for every Id of the list, through one prepared statement.
@@ -492,10 +498,14 @@ private:
                         class TStockItemList& into);
     // The lines of many documents read together, a few statements for the whole list instead of one per document:
     // each line whose DeliveryNoteRef (byPrescription false) or PrescriptionRef is one of the Ids goes to take,
-    // in order of writing; with leaveOutCancelled, lines of cancelling operations are left out.
+    // in order of writing; with leaveOutCancelled, lines of cancelling operations are left out; with
+    // firstOfEachOperation, only the first line of each operation of a document.
     void
     ReadLinesOfDocuments(const QList<int32_t>& documentIds, bool byPrescription, bool leaveOutCancelled,
-                         const std::function<void(int32_t documentId, std::unique_ptr<class TStockItem> line)>& take);
+                         const std::function<void(int32_t documentId, std::unique_ptr<class TStockItem> line)>& take,
+                         bool firstOfEachOperation = false);
+    std::unique_ptr<class TListReader> OpenDeliveryNotes(const QString& partnerFilter, const QString& numberFilter,
+                                                         class TDeliveryNoteList& into, bool firstOfEachOperation);
     // The condition of an expiry choice, with its :ExpirationCheckDate bound; nothing for "Minden tétel".
     void AddExpirationFilter(TSqlStatement& statement, int32_t expirationFilter);
     // Today plus MonthsBeforeWarnOnExpiredMedicine months.

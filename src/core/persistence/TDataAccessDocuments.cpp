@@ -146,6 +146,18 @@ std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForView(const QStr
                                                                       const QString& numberFilter,
                                                                       TDeliveryNoteList& into) {
     TTraceScope trace(TraceClass, "OpenDeliveryNoteListForView", {partnerFilter, numberFilter});
+    return OpenDeliveryNotes(partnerFilter, numberFilter, into, false);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForPage(const QString& partnerFilter,
+                                                                      const QString& numberFilter,
+                                                                      TDeliveryNoteList& into) {
+    TTraceScope trace(TraceClass, "OpenDeliveryNoteListForPage", {partnerFilter, numberFilter});
+    return OpenDeliveryNotes(partnerFilter, numberFilter, into, true);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNotes(const QString& partnerFilter, const QString& numberFilter,
+                                                            TDeliveryNoteList& into, bool firstOfEachOperation) {
     TSqlStatement statement(QStringLiteral("select *\nfrom DeliveryNote\nwhere IsDeleted = False\n"));
     if (!partnerFilter.isEmpty()) {
         // The issuing or the receiving party.
@@ -165,15 +177,18 @@ std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForView(const QStr
             portion->insert(note->Id, note.get());
             into.Add(std::move(note));
         },
-        [this, portion](bool) {
+        [this, portion, firstOfEachOperation](bool) {
             if (portion->isEmpty())
                 return;
             QList<int32_t> ids = portion->keys();
             std::sort(ids.begin(), ids.end());
-            ReadLinesOfDocuments(ids, false, false, [&portion](int32_t noteId, std::unique_ptr<TStockItem> line) {
-                if (TDeliveryNote* note = portion->value(noteId, nullptr))
-                    note->StockItems.Add(std::move(line));
-            });
+            ReadLinesOfDocuments(
+                ids, false, false,
+                [&portion](int32_t noteId, std::unique_ptr<TStockItem> line) {
+                    if (TDeliveryNote* note = portion->value(noteId, nullptr))
+                        note->StockItems.Add(std::move(line));
+                },
+                firstOfEachOperation);
             portion->clear();
         });
 }

@@ -1,26 +1,191 @@
 #include "core/persistence/TDataAccess.h"
 
 #include "core/reporting/TPrescriptionReport.h"
-#include "core/reporting/TReportRowFormatter.h"
 #include "core/stock/TOperationTypes.h"
 
 #include <QFileInfo>
-#include <QSqlRecord>
+#include <QSqlDriver>
 #include <algorithm>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 QString FileNameOnly(const QString& path) {
     return QFileInfo(path).fileName();
 }
+
+// The columns of the report's body statement, in the order of its select list.
+enum EReportColumn : int {
+    ReportId,
+    ReportPrescriptionDate,
+    ReportRedemptionDate,
+    ReportAttendanceDate,
+    ReportPrescriptionId,
+    ReportSerialNumber,
+    ReportTransactionTypeRef,
+    ReportBNORef,
+    ReportJurnalNumber,
+    ReportRegistryNumber,
+    ReportQuantity,
+    ReportDeliveryNoteNumber,
+    ReportQAV_TTT,
+    ReportQAV_AFA,
+    ReportQAV_FAB,
+    ReportQAV_TAB,
+    ReportANTSZNumber,
+    ReportSealNumber,
+    ReportPatientId,
+    ReportNationalityRef,
+    ReportIdentityTypeRef,
+    ReportBirthDate,
+    ReportPatientRef,
+    ReportDoctorSealRef
+};
+
+// A result row read through Qt SQL: the form for a connection that is not a SQLite one.
+struct TQueryRow {
+    const QSqlQuery& Query;
+    bool IsNull(int column) const { return Query.isNull(column); }
+    QVariant Value(int column) const { return Query.value(column); }
+};
+
+// The rows of a statement stepped through SQLite's own interface on the data access's connection. The report
+// reads some twenty values from each of tens of thousands of rows; through Qt SQL every value of every row
+// becomes a QVariant first, which cost more than the engine's own work. The values come out as Qt SQL gives
+// them (integers, floating point numbers and texts by their stored type), so the report's bytes are the same.
+class TSqliteRows {
+public:
+    // Null when the connection is not a SQLite one: the caller then reads through Qt SQL.
+    static std::unique_ptr<TSqliteRows> Open(const QSqlDatabase& db, const TSqlStatement& statement) {
+        const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return nullptr;
+        sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+        if (connection == nullptr)
+            return nullptr;
+        sqlite3_stmt* prepared = nullptr;
+        const QByteArray text = statement.Text().toUtf8();
+        if (sqlite3_prepare_v2(connection, text.constData(), static_cast<int>(text.size()), &prepared, nullptr) !=
+            SQLITE_OK)
+            throw EDatabaseError(
+                QStringLiteral("Hibás adatbázis-utasítás: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))));
+        std::unique_ptr<TSqliteRows> rows(new TSqliteRows(connection, prepared));
+        for (const auto& [name, value] : statement.Bindings()) {
+            const int index = sqlite3_bind_parameter_index(prepared, name.toUtf8().constData());
+            if (index == 0)
+                continue;
+            rows->Bind(index, value);
+        }
+        return rows;
+    }
+    ~TSqliteRows() { sqlite3_finalize(m_statement); }
+    TSqliteRows(const TSqliteRows&) = delete;
+    TSqliteRows& operator=(const TSqliteRows&) = delete;
+
+    bool Next() {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE)
+            throw EDatabaseError(QStringLiteral("Az adatbázis-művelet nem sikerült: %1")
+                                     .arg(QString::fromUtf8(sqlite3_errmsg(m_connection))));
+        return false;
+    }
+    bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    QVariant Value(int column) const {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column));
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+        }
+        }
+    }
+
+private:
+    TSqliteRows(sqlite3* connection, sqlite3_stmt* statement) : m_connection(connection), m_statement(statement) {}
+    // As Qt SQL binds them: integers and floating point numbers by their type, anything else as text.
+    void Bind(int index, const QVariant& value) {
+        if (value.isNull()) {
+            Check(sqlite3_bind_null(m_statement, index));
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            Check(sqlite3_bind_int64(m_statement, index, value.toLongLong()));
+            return;
+        case QMetaType::Double:
+            Check(sqlite3_bind_double(m_statement, index, value.toDouble()));
+            return;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            Check(sqlite3_bind_text(m_statement, index, text.constData(), static_cast<int>(text.size()),
+                                    SQLITE_TRANSIENT));
+        }
+        }
+    }
+    void Check(int result) const {
+        if (result != SQLITE_OK)
+            throw EDatabaseError(QStringLiteral("Az adatbázis-művelet nem sikerült: %1")
+                                     .arg(QString::fromUtf8(sqlite3_errmsg(m_connection))));
+    }
+
+    sqlite3* m_connection;
+    sqlite3_stmt* m_statement;
+};
+
+template <class TRow> QString RowText(const TRow& row, int column, bool emptyForNull = false) {
+    const QVariant value = row.Value(column);
+    if (value.isNull())
+        return emptyForNull ? QString::fromLatin1("") : QString();
+    return value.toString();
+}
+
+template <class TRow> TReportRowValues ReportRowValues(const TRow& row, int32_t id) {
+    const auto text = [&row](int column) { return RowText(row, column); };
+    const auto number = [&row](int column) { return row.Value(column).toDouble(); };
+    const auto date = [&row](int column) { return TDataAccess::DateTimeFromStorage(row.Value(column)); };
+    TReportRowValues values;
+    values.PrescriptionRef = id;
+    values.PrescriptionDate = date(ReportPrescriptionDate);
+    values.RedemptionDate = date(ReportRedemptionDate);
+    values.AttendanceDate = date(ReportAttendanceDate);
+    values.PrescriptionId = text(ReportPrescriptionId);
+    values.SerialNumber = text(ReportSerialNumber);
+    values.TransactionTypeRef = text(ReportTransactionTypeRef);
+    values.BNORef = text(ReportBNORef);
+    values.JurnalNumber = text(ReportJurnalNumber);
+    values.RegistryNumber = text(ReportRegistryNumber);
+    values.Quantity = number(ReportQuantity);
+    values.DeliveryNoteNumber = text(ReportDeliveryNoteNumber);
+    values.QAV_TTT = text(ReportQAV_TTT);
+    values.QAV_AFA = text(ReportQAV_AFA);
+    values.QAV_FAB = number(ReportQAV_FAB);
+    values.QAV_TAB = number(ReportQAV_TAB);
+    values.ANTSZNumber = text(ReportANTSZNumber);
+    values.SealNumber = text(ReportSealNumber);
+    values.PatientId = text(ReportPatientId);
+    values.NationalityRef = text(ReportNationalityRef);
+    values.IdentityTypeRef = text(ReportIdentityTypeRef);
+    values.BirthDate = date(ReportBirthDate);
+    return values;
+}
 } // namespace
 
-TReportRecordList TDataAccess::GetStockItemListForPrescriptionReport(TReportRowFormatter& formatter, TDateTime start,
-                                                                     TDateTime end, TNotReportableList& notReportable) {
-    TTraceScope trace(TraceClass, "GetStockItemListForPrescriptionReport",
-                      {TLogArg::ClassRef(QStringLiteral("TReportRowFormatter")), start, end});
-    TReportRecordList records;
+TReportRowValuesList TDataAccess::GetStockItemListForPrescriptionReport(TDateTime start, TDateTime end,
+                                                                        TNotReportableList& notReportable) {
+    TTraceScope trace(TraceClass, "GetStockItemListForPrescriptionReport", {start, end});
+    TReportRowValuesList rows;
     try {
-        QSqlQuery query = Run(
+        const TSqlStatement statement =
             TSqlStatement(
                 QStringLiteral("select Prescription.Id,\n"
                                "  max(Prescription.PrescriptionDate) as PrescriptionDate,\n"
@@ -62,35 +227,41 @@ TReportRecordList TDataAccess::GetStockItemListForPrescriptionReport(TReportRowF
                                "group by Prescription.Id\n"
                                "order by Prescription.Id"))
                 .Bind(QStringLiteral(":StartDate"), DateTimeValue(start))
-                .Bind(QStringLiteral(":EndDate"), DateTimeValue(end)));
+                .Bind(QStringLiteral(":EndDate"), DateTimeValue(end));
         // The patient and the doctor seal are joined loosely, so that a prescription whose row is missing is
         // not silently left out: it is listed as not reportable instead of getting a record with empty fields.
-        const QSqlRecord columns = query.record();
-        const int patientId = columns.indexOf(QStringLiteral("PatientId"));
-        const int sealNumber = columns.indexOf(QStringLiteral("SealNumber"));
-        while (query.next()) {
-            if (query.isNull(0))
-                continue;
-            const int32_t id = query.value(0).toInt();
-            if (query.isNull(patientId) || query.isNull(sealNumber)) {
+        const auto take = [&rows, &notReportable](const auto& row) {
+            if (row.IsNull(ReportId))
+                return;
+            const int32_t id = row.Value(ReportId).toInt();
+            if (row.IsNull(ReportPatientId) || row.IsNull(ReportSealNumber)) {
                 TNotReportable entry;
                 entry.PrescriptionRef = id;
-                entry.PrescriptionId = FieldText(query, "PrescriptionId");
-                entry.PatientRef = FieldText(query, "PatientRef");
-                entry.DoctorSealRef = FieldText(query, "DoctorSealRef");
-                entry.PatientMissing = query.isNull(patientId);
-                entry.DoctorSealMissing = query.isNull(sealNumber);
+                entry.PrescriptionId = RowText(row, ReportPrescriptionId, true);
+                entry.PatientRef = RowText(row, ReportPatientRef, true);
+                entry.DoctorSealRef = RowText(row, ReportDoctorSealRef, true);
+                entry.PatientMissing = row.IsNull(ReportPatientId);
+                entry.DoctorSealMissing = row.IsNull(ReportSealNumber);
                 notReportable.append(entry);
-                continue;
+                return;
             }
-            records.append({formatter.FormatReportRow(query), id});
+            rows.append(ReportRowValues(row, id));
+        };
+        if (std::unique_ptr<TSqliteRows> sqliteRows = TSqliteRows::Open(Connection(), statement)) {
+            while (sqliteRows->Next())
+                take(*sqliteRows);
+        } else {
+            QSqlQuery query = Run(statement);
+            const TQueryRow row{query};
+            while (query.next())
+                take(row);
         }
     } catch (const EKalvoError& e) {
         TLogHelper::Error(e.Message());
         throw;
     }
-    trace.Result(records.size());
-    return records;
+    trace.Result(rows.size());
+    return rows;
 }
 
 void TDataAccess::UpdateReportedPrescription(int32_t id) {

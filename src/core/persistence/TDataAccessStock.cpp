@@ -224,7 +224,7 @@ void TDataAccess::ReadStockItems(const char* operation, const TLogArgs& args, co
 
 void TDataAccess::ReadLinesOfDocuments(
     const QList<int32_t>& documentIds, bool byPrescription, bool leaveOutCancelled,
-    const std::function<void(int32_t documentId, std::unique_ptr<TStockItem> line)>& take) {
+    const std::function<void(int32_t documentId, std::unique_ptr<TStockItem> line)>& take, bool firstOfEachOperation) {
     TTraceScope trace(TraceClass, "ReadLinesOfDocuments", {int(documentIds.size()), byPrescription, leaveOutCancelled});
     const QString column =
         byPrescription ? QStringLiteral("StockItem.PrescriptionRef") : QStringLiteral("StockItem.DeliveryNoteRef");
@@ -234,8 +234,13 @@ void TDataAccess::ReadLinesOfDocuments(
         QStringList keys;
         for (const int32_t id : documentIds.mid(from, ChunkSize))
             keys << QString::number(id);
-        QString text = QString::fromUtf8(DocumentLineSelect) +
-                       QStringLiteral("where %1 in (%2)\n").arg(column, keys.join(QLatin1Char(',')));
+        QString text = QString::fromUtf8(DocumentLineSelect);
+        if (firstOfEachOperation)
+            text += QStringLiteral("where StockItem.Id in (select min(Id) from StockItem where %1 in (%2)\n"
+                                   "  group by %1, OperationRef)\n")
+                        .arg(column.mid(column.indexOf(QLatin1Char('.')) + 1), keys.join(QLatin1Char(',')));
+        else
+            text += QStringLiteral("where %1 in (%2)\n").arg(column, keys.join(QLatin1Char(',')));
         if (leaveOutCancelled)
             text += QStringLiteral("  and not StockItem.OperationRef in (%1)\n").arg(CancellingOperations());
         QSqlQuery query = Run(TSqlStatement(text + QString::fromUtf8(DocumentLineOrder)));

@@ -2,11 +2,15 @@
 
 #include "core/base/TDateTime.h"
 
+#include <QList>
 #include <QString>
+#include <cstdint>
 
 // The values of one prescription that its body record of the monthly report is made of: one row of the
 // report's body query, with the values of several stock lines already aggregated.
 struct TReportRowValues {
+    // The prescription's row, closed when the report is recorded; not written.
+    int32_t PrescriptionRef = 0;
     // Prescription.
     TDateTime PrescriptionDate;
     TDateTime RedemptionDate;
@@ -37,3 +41,5 @@ struct TReportRowValues {
     QString IdentityTypeRef;
     TDateTime BirthDate;
 };
+
+using TReportRowValuesList = QList<TReportRowValues>;

@@ -195,10 +195,10 @@ std::unique_ptr<TDeliveryNote> TDeliveryNoteService::GetDeliveryNote(TDataAccess
     return dataAccess.GetDeliveryNote(id, withLines);
 }
 
-std::unique_ptr<TListPortionReader> TDeliveryNoteService::OpenDeliveryNoteListForView(TDataAccess& dataAccess,
+std::unique_ptr<TListPortionReader> TDeliveryNoteService::OpenDeliveryNoteListForPage(TDataAccess& dataAccess,
                                                                                       const QString& partnerFilter,
                                                                                       const QString& numberFilter,
                                                                                       TDeliveryNoteList& into) {
     return std::make_unique<TListPortionReader>(
-        dataAccess.OpenDeliveryNoteListForView(partnerFilter, numberFilter, into));
+        dataAccess.OpenDeliveryNoteListForPage(partnerFilter, numberFilter, into));
 }

@@ -55,8 +55,8 @@ public:
     // The stored note (deleted ones too), with its lines when asked; null when there is none.
     static std::unique_ptr<TDeliveryNote> GetDeliveryNote(TDataAccess& dataAccess, int32_t id, bool withLines);
     // Notes not deleted whose issuing or receiving party and whose number contain the filters (either case),
-    // each with all its lines, read into the list a portion at a time.
-    static std::unique_ptr<TListPortionReader> OpenDeliveryNoteListForView(TDataAccess& dataAccess,
+    // each with the first line of each of its operations (all the page shows), read into the list a portion at a time.
+    static std::unique_ptr<TListPortionReader> OpenDeliveryNoteListForPage(TDataAccess& dataAccess,
                                                                            const QString& partnerFilter,
                                                                            const QString& numberFilter,
                                                                            TDeliveryNoteList& into);

@@ -16,8 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -95,8 +93,10 @@ QByteArray HeaderFileBytes(const QByteArray& header) {
 QByteArray RecordBytes(const TReportRecordList& records, qsizetype extra) {
     QByteArray bytes;
     bytes.reserve(records.size() * (TReportRecordFormat::BodyLength + 2) + extra);
-    for (const TReportRecord& record : records)
-        bytes += record.Text + LineBreak;
+    for (const TReportRecord& record : records) {
+        bytes += record.Text;
+        bytes += LineBreak;
+    }
     return bytes;
 }
 
@@ -300,10 +300,14 @@ QByteArray TPerscriptionReportService::CreateReportHeader(int mediaCount, int re
 
 TReportRecordList TPerscriptionReportService::CreateReportBody() {
     TTraceScope trace(TraceClass, "CreateReportBody");
-    m_columnsKnown = false;
     NotReportable.clear();
-    return m_dataAccess.GetStockItemListForPrescriptionReport(*this, m_report->PeriodStart(), m_report->PeriodEnd(),
-                                                              NotReportable);
+    const TReportRowValuesList rows = m_dataAccess.GetStockItemListForPrescriptionReport(
+        m_report->PeriodStart(), m_report->PeriodEnd(), NotReportable);
+    TReportRecordList records;
+    records.reserve(rows.size());
+    for (const TReportRowValues& row : rows)
+        records.append({FormatReportRow(row), row.PrescriptionRef});
+    return records;
 }
 
 QString TPerscriptionReportService::NotReportableText(const TNotReportable& entry) {
@@ -316,54 +320,7 @@ QString TPerscriptionReportService::NotReportableText(const TNotReportable& entr
         .arg(entry.PrescriptionId, reasons.join(QStringLiteral(", ")));
 }
 
-QByteArray TPerscriptionReportService::FormatReportRow(const QSqlQuery& query) {
-    // The body query's columns, looked up by name once per query: per row it would cost more than the
-    // formatting itself.
-    static const char* const Columns[] = {
-        "PrescriptionDate",   "RedemptionDate", "AttendanceDate", "PrescriptionId", "SerialNumber",
-        "TransactionTypeRef", "BNORef",         "JurnalNumber",   "RegistryNumber", "Quantity",
-        "DeliveryNoteNumber", "QAV_TTT",        "QAV_AFA",        "QAV_FAB",        "QAV_TAB",
-        "ANTSZNumber",        "SealNumber",     "PatientId",      "NationalityRef", "IdentityTypeRef",
-        "BirthDate"};
-    static_assert(std::size(Columns) == std::tuple_size_v<decltype(m_columns)>);
-    if (!m_columnsKnown) {
-        const QSqlRecord record = query.record();
-        for (size_t i = 0; i < std::size(Columns); ++i) {
-            m_columns[i] = record.indexOf(QLatin1String(Columns[i]));
-            if (m_columns[i] < 0)
-                throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(Columns[i])));
-        }
-        m_columnsKnown = true;
-    }
-    const auto text = [&](int i) {
-        const QVariant value = query.value(m_columns[i]);
-        return value.isNull() ? QString() : value.toString();
-    };
-    const auto number = [&](int i) { return query.value(m_columns[i]).toDouble(); };
-    const auto date = [&](int i) { return TDataAccess::DateTimeFromStorage(query.value(m_columns[i])); };
-
-    TReportRowValues row;
-    row.PrescriptionDate = date(0);
-    row.RedemptionDate = date(1);
-    row.AttendanceDate = date(2);
-    row.PrescriptionId = text(3);
-    row.SerialNumber = text(4);
-    row.TransactionTypeRef = text(5);
-    row.BNORef = text(6);
-    row.JurnalNumber = text(7);
-    row.RegistryNumber = text(8);
-    row.Quantity = number(9);
-    row.DeliveryNoteNumber = text(10);
-    row.QAV_TTT = text(11);
-    row.QAV_AFA = text(12);
-    row.QAV_FAB = number(13);
-    row.QAV_TAB = number(14);
-    row.ANTSZNumber = text(15);
-    row.SealNumber = text(16);
-    row.PatientId = text(17);
-    row.NationalityRef = text(18);
-    row.IdentityTypeRef = text(19);
-    row.BirthDate = date(20);
+QByteArray TPerscriptionReportService::FormatReportRow(const TReportRowValues& row) const {
     return TReportRecordFormat::BodyRecord(row, m_institution, m_report->PeriodStart(), m_report->PeriodEnd());
 }
 

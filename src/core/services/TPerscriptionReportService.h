@@ -5,11 +5,9 @@
 #include "core/reporting/TPrescriptionReport.h"
 #include "core/reporting/TReportRecord.h"
 #include "core/reporting/TReportRecordFormat.h"
-#include "core/reporting/TReportRowFormatter.h"
 
 #include <QByteArray>
 #include <QString>
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -25,7 +23,7 @@ class TDataAccess;
 // transaction, committed only after its files are completely written into a hidden folder, which gets the run's
 // folder name after the commit. When anything fails before the commit, the transaction is rolled back and the
 // hidden folder removed; the folder of a run killed after its commit is put in place by the next run.
-class TPerscriptionReportService : public TReportRowFormatter {
+class TPerscriptionReportService {
 public:
     // (file path, first line of the file, own header, allow): replaces the built-in header check of a merge.
     using TAllowImportFileEvent = std::function<void(const QString& fileName, const QByteArray& firstLine,
@@ -36,7 +34,7 @@ public:
     // files under the folder. The settings give the institution's codes; the data access's clock the time.
     TPerscriptionReportService(TDataAccess& dataAccess, const TKalvoSettings& settings, const QString& folder, int year,
                                int month, int weekCount = 4, int divisor = 1);
-    ~TPerscriptionReportService() override;
+    ~TPerscriptionReportService();
     TPerscriptionReportService(const TPerscriptionReportService&) = delete;
     TPerscriptionReportService& operator=(const TPerscriptionReportService&) = delete;
 
@@ -70,7 +68,8 @@ public:
     // A name of another length, or whose period is not digits, fails with "Érvénytelen export-állomány!".
     QString GetImportFolder(const QString& fileName) const;
 
-    QByteArray FormatReportRow(const QSqlQuery& query) override;
+    // The body record of one prescription's values.
+    QByteArray FormatReportRow(const TReportRowValues& row) const;
     // The line that tells the user why the prescription was not reported.
     static QString NotReportableText(const TNotReportable& entry);
 
@@ -115,8 +114,5 @@ private:
     TDataAccess& m_dataAccess;
     TKalvoSettings m_settings;
     TReportRecordFormat::TInstitutionFields m_institution;
-    // Positions of the body query's columns, found at its first row.
-    std::array<int, 21> m_columns{};
-    bool m_columnsKnown = false;
     std::unique_ptr<TPrescriptionReport> m_report;
 };

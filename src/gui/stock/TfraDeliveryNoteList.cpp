@@ -97,7 +97,7 @@ void TfraDeliveryNoteList::LoadMainItemList() {
     m_faces.clear();
     m_list = std::make_unique<TDeliveryNoteList>();
     std::unique_ptr<TListPortionReader> reader =
-        TDeliveryNoteService::OpenDeliveryNoteListForView(TAppContext::DataAccess(), m_ui->edSearchCompanyName->text(),
+        TDeliveryNoteService::OpenDeliveryNoteListForPage(TAppContext::DataAccess(), m_ui->edSearchCompanyName->text(),
                                                           m_ui->edSearchDeliveryNoteNumber->text(), *m_list);
     ShowList(m_list.get(), std::move(reader));
     ShowSortMark(false);

@@ -260,6 +260,76 @@ private slots:
         QCOMPARE(found, numbers);
     }
 
+    // The stock window's page reads of each note only the first line of each of its operations, and shows the
+    // same related operation and partner as the note read whole.
+    void deliveryNotePageReadsFirstLineOfEachOperation_data() {
+        QTest::addColumn<QList<int>>("operations");
+        QTest::addColumn<int>("related");
+        const int receipt = TOperationTypes::DeliveryNoteReceipt;
+        const int storno = TOperationTypes::DeliveryNoteReceiptStorno;
+        const int correction = TOperationTypes::DeliveryNoteReceiptCorrection;
+        const int issue = TOperationTypes::IssueToOtherInstitute;
+        const int resume = TOperationTypes::ResumeFromOtherInstitute;
+        QTest::newRow("one operation, many lines") << QList<int>(12, receipt) << receipt;
+        QTest::newRow("corrected receipt")
+            << QList<int>{receipt, receipt, storno, correction, receipt, storno, correction} << receipt;
+        QTest::newRow("hand-over taken back") << QList<int>{issue, issue, resume, issue, resume} << issue;
+        QTest::newRow("no lines") << QList<int>{} << 0;
+    }
+    void deliveryNotePageReadsFirstLineOfEachOperation() {
+        QFETCH(QList<int>, operations);
+        QFETCH(int, related);
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        AddMedicines(da);
+        // A note of many lines between two others, so that the lines of neighbours do not mix.
+        TDeliveryNote before = Note(QStringLiteral("SZ-1"), QStringLiteral("Nagyker Kft."), QStringLiteral("Orvan"));
+        AddLine(before.StockItems, TOperationTypes::DeliveryNoteReceipt, m_alfa, 1);
+        da.PutDeliveryNote(before);
+        TDeliveryNote note = Note(QStringLiteral("SZ-2"), QStringLiteral("Orvan"), QStringLiteral("Szent Kórház"));
+        for (qsizetype i = 0; i < operations.size(); ++i)
+            AddLine(note.StockItems, operations.at(i), i % 2 == 0 ? m_alfa : m_beta, 1 + double(i));
+        da.PutDeliveryNote(note);
+        TDeliveryNote after = Note(QStringLiteral("SZ-3"), QStringLiteral("Nagyker Kft."), QStringLiteral("Orvan"));
+        AddLine(after.StockItems, TOperationTypes::DeliveryNoteReceipt, m_beta, 2);
+        AddLine(after.StockItems, TOperationTypes::DeliveryNoteReceiptStorno, m_beta, 2);
+        da.PutDeliveryNote(after);
+        // The note read whole, its lines in order of writing: the first line of each operation.
+        const std::unique_ptr<TDeliveryNote> whole = da.GetDeliveryNote(note.Id, true);
+        QCOMPARE(whole->StockItems.Count(), static_cast<int>(operations.size()));
+        QList<int32_t> expected;
+        QList<int> seen;
+        for (int i = 0; i < whole->StockItems.Count(); ++i) {
+            const TStockItem& line = *whole->StockItems.GetItem(i);
+            QCOMPARE(line.OperationRef, operations.at(i));
+            if (!seen.contains(line.OperationRef)) {
+                seen << line.OperationRef;
+                expected << line.Id;
+            }
+        }
+
+        TDeliveryNoteList page;
+        da.OpenDeliveryNoteListForPage(QString(), QString(), page)->ReadAll();
+        QCOMPARE(page.Count(), 3);
+        TDeliveryNote* shown = nullptr;
+        for (int i = 0; i < page.Count(); ++i)
+            if (page.GetItem(i)->Id == note.Id)
+                shown = page.GetItem(i);
+        QVERIFY(shown != nullptr);
+        QList<int32_t> read;
+        for (int i = 0; i < shown->StockItems.Count(); ++i) {
+            read << shown->StockItems.GetItem(i)->Id;
+            QCOMPARE(shown->StockItems.GetItem(i)->DeliveryNoteRef, note.Id);
+        }
+        QCOMPARE(read, expected);
+        QCOMPARE(shown->RelatedOperationType(), related);
+        QCOMPARE(shown->RelatedOperationType(), whole->RelatedOperationType());
+        QCOMPARE(shown->PartnerName(), whole->PartnerName());
+        QCOMPARE(shown->PartnerName(), related == TOperationTypes::DeliveryNoteReceipt
+                                           ? QStringLiteral("Orvan")
+                                           : QStringLiteral("Szent Kórház"));
+    }
+
     void putGetAndDeletePrescription() {
         TTestDatabase db;
         TDataAccess& da = db.DataAccess();
