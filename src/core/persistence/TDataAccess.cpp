@@ -1,292 +1,78 @@
 #include "core/persistence/TDataAccess.h"
 
 #include "core/base/TClock.h"
-#include "core/base/TSettings.h"
-#include "core/business/TUser.h"
-#include "core/persistence/TDatabaseCreator.h"
-#include "core/persistence/TDatabaseSchema.h"
-#include "core/persistence/TSqliteSupport.h"
-
-#include <QAtomicInteger>
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlRecord>
-#include <QSqlResult>
-#include <QUrl>
-#include <sqlite3.h>
-
-namespace {
-// Qt keeps connections in one registry per process: every data module needs a name of its own.
-QString NextConnectionName() {
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("KALVO_DB_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
-
-QString NotKalvoDatabase(const QString& path) {
-    return QStringLiteral("A(z) %1 fájl nem Kalvo adatbázis.").arg(path);
-}
-
-bool IsInTransaction(const QSqlDatabase& db) {
-    const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
-    return connection != nullptr && sqlite3_get_autocommit(connection) == 0;
-}
-
-// The columns of the statement read last: the mappings look up each field by name, and building the result's record
-// anew for every field of every row cost a sixth of reading the whole prescription list. Forgotten whenever a
-// statement is prepared, so a result that takes the place of a freed one is never read with the freed one's columns.
-struct TLastColumns {
-    const QSqlResult* Result = nullptr;
-    QString Statement;
-    QSqlRecord Record;
-};
-thread_local TLastColumns lastColumns;
-
-int ColumnIndex(const QSqlQuery& query, const char* column) {
-    const QString statement = query.lastQuery();
-    if (query.result() != lastColumns.Result || statement != lastColumns.Statement || lastColumns.Record.isEmpty())
-        lastColumns = TLastColumns{query.result(), statement, query.record()};
-    const int index = lastColumns.Record.indexOf(QLatin1String(column));
-    if (index < 0)
-        throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(column)));
-    return index;
-}
-} // namespace
+#include "core/persistence/TDatabase.h"
+#include "core/persistence/TRepositories.h"
 
 TDataAccess::TDataAccess(const TSettings& settings, std::shared_ptr<const TClock> clock)
-    : m_settings(settings), m_connectionName(NextConnectionName()) {
-    SetClock(std::move(clock));
+    : m_settings(settings), m_database(std::make_unique<TDatabase>(settings, std::move(clock))),
+      m_repositories(std::make_unique<TRepositories>(*m_database)) {
     TTraceScope trace(TraceClass, "DataModuleCreate", {TLogArg::ClassRef(QStringLiteral("TDataAccess"))});
     Configure();
 }
 
-TDataAccess::~TDataAccess() {
-    CloseConnection();
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
+TDataAccess::~TDataAccess() = default;
+
+// ---- The database ----
 
 void TDataAccess::Configure() {
     TTraceScope trace(TraceClass, "Configure");
-    CloseConnection();
-    m_dataPath = m_settings.DataPath();
+    m_database->Configure();
 }
 
 void TDataAccess::SetClock(std::shared_ptr<const TClock> clock) {
-    m_clock = clock ? std::move(clock) : std::make_shared<TClock>();
+    m_database->SetClock(std::move(clock));
 }
-
+const TClock& TDataAccess::Clock() const {
+    return m_database->Clock();
+}
+void TDataAccess::SetCurrentUserId(int32_t userId) {
+    m_database->SetCurrentUserId(userId);
+}
+int32_t TDataAccess::CurrentUserId() const {
+    return m_database->CurrentUserId();
+}
 QString TDataAccess::DatabasePath() const {
-    return QDir(m_dataPath).filePath(QLatin1String(DatabaseFileName));
+    return m_database->DatabasePath();
 }
-
 QSqlDatabase TDataAccess::Connection() {
-    if (!QSqlDatabase::contains(m_connectionName) || !QSqlDatabase::database(m_connectionName, false).isOpen())
-        Open();
-    return QSqlDatabase::database(m_connectionName, false);
+    return m_database->Connection();
 }
-
-void TDataAccess::CloseConnection() {
-    m_keptQueries.clear();
-    if (QSqlDatabase::contains(m_connectionName))
-        QSqlDatabase::database(m_connectionName, false).close();
-    m_inTransaction = false;
-}
-
-void TDataAccess::Open() {
-    m_keptQueries.clear();
-    const QString path = DatabasePath();
-    if (!QFileInfo::exists(path))
-        OpenMissingDatabase(path);
-
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                          ? QSqlDatabase::database(m_connectionName, false)
-                          : QSqlDatabase::addDatabase(QLatin1String(TSqliteSupport::DriverName), m_connectionName);
-    // mode=rw: a file that vanished since the test above is an error, not a new empty database.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(QStringLiteral("mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    if (!db.open())
-        throw EDatabaseError(QStringLiteral("Az adatbázis nem nyitható meg (%1): %2")
-                                 .arg(path, TSqliteSupport::EngineText(db.lastError())));
-    try {
-        PrepareConnection(db, path);
-    } catch (...) {
-        db.close();
-        throw;
-    }
-}
-
-void TDataAccess::OpenMissingDatabase(const QString& path) {
-    const QString password = m_settings.InitialAdminPassword();
-    if (password.isEmpty())
-        throw EDatabaseError(
-            QStringLiteral("Az adatbázis nem található: %1\n"
-                           "Hozza létre a „kalvoctl init” paranccsal, vagy adja meg az adminisztrátor első "
-                           "jelszavát a beállítófájl [Application] szakaszának InitialAdminPassword kulcsában!")
-                .arg(path));
-    try {
-        TDatabaseCreator::CreateDataFolder(m_dataPath, password, m_clock->Now());
-    } catch (const EDatabaseError&) {
-        // A second program started at the same moment may have made it first; that one is as good as ours.
-        if (!QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            throw;
-    }
-}
-
-void TDataAccess::PrepareConnection(QSqlDatabase& db, const QString& path) {
-    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(TSqliteSupport::BusyTimeoutMs));
-    {
-        // SQLite reads the file only at the first statement: this is where a foreign file shows.
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            if (TSqliteSupport::IsNotADatabase(probe.lastError()))
-                throw EDatabaseError(NotKalvoDatabase(path));
-            throw EDatabaseError(QStringLiteral("Az adatbázis nem olvasható (%1): %2")
-                                     .arg(path, TSqliteSupport::EngineText(probe.lastError())));
-        }
-    }
-    const int stored = TDatabaseSchema::StoredVersion(db);
-    if (stored < 1)
-        throw EDatabaseError(NotKalvoDatabase(path));
-    const int latest = TDatabaseSchema::LatestVersion();
-    if (stored > latest)
-        throw EDatabaseError(QStringLiteral("A(z) %1 adatbázist a program egy újabb változata készítette "
-                                            "(adatbázis-verzió: %2, a program ismerete: %3). Kérem, használja a "
-                                            "program újabb változatát!")
-                                 .arg(path)
-                                 .arg(stored)
-                                 .arg(latest));
-
-    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-    // The program keeps its references itself (soft deletion); the store enforces none.
-    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
-    // A replacing statement ("insert or replace", "update or replace") deletes the row it replaces; only with
-    // recursive triggers does that deletion fire the triggers that keep the stock-line sums of StockItemGroup.
-    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA recursive_triggers = ON"));
-    TSqliteSupport::RegisterUnicodeUpper(db);
-
-    if (stored < latest) {
-        TSqliteSupport::Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            // Another program on this workstation (kalvoctl, Kestro) may have upgraded it while this one waited
-            // for the lock.
-            TDatabaseSchema::Upgrade(db, TDatabaseSchema::StoredVersion(db), m_clock->Now());
-            TSqliteSupport::Exec(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            if (IsInTransaction(db))
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            throw;
-        }
-    }
-}
-
 QSqlQuery TDataAccess::CreateQuery() {
-    QSqlQuery query(Connection());
-    query.setForwardOnly(true);
-    return query;
+    return m_database->CreateQuery();
 }
-
-QSqlQuery TDataAccess::Prepare(const QString& statement) {
-    lastColumns = TLastColumns();
-    QSqlQuery query = CreateQuery();
-    if (!query.prepare(statement))
-        throw EDatabaseError(
-            QStringLiteral("Hibás adatbázis-utasítás: %1").arg(TSqliteSupport::EngineText(query.lastError())));
-    return query;
-}
-
-void TDataAccess::Execute(QSqlQuery& query) {
-    if (!query.exec())
-        throw EDatabaseError(
-            QStringLiteral("Az adatbázis-művelet nem sikerült: %1").arg(TSqliteSupport::EngineText(query.lastError())));
-}
-
-QSqlQuery TDataAccess::Run(const TSqlStatement& statement) {
-    QSqlQuery query = Prepare(statement.Text());
-    for (const auto& [name, value] : statement.Bindings())
-        query.bindValue(name, value);
-    Execute(query);
-    return query;
-}
-
-int TDataAccess::RunKept(const TSqlStatement& statement) {
-    auto kept = m_keptQueries.find(statement.Text());
-    if (kept == m_keptQueries.end()) {
-        QSqlQuery query = Prepare(statement.Text());
-        kept = m_keptQueries.insert(statement.Text(), query);
-    }
-    QSqlQuery& query = *kept;
-    for (const auto& [name, value] : statement.Bindings())
-        query.bindValue(name, value);
-    // Reset also after a failure, so that the kept statement holds nothing until its next run.
-    if (!query.exec()) {
-        const QString error = TSqliteSupport::EngineText(query.lastError());
-        query.finish();
-        throw EDatabaseError(QStringLiteral("Az adatbázis-művelet nem sikerült: %1").arg(error));
-    }
-    const int changed = query.numRowsAffected();
-    query.finish();
-    return changed;
-}
-
-bool TDataAccess::HasRows(const TSqlStatement& statement) {
-    QSqlQuery query = Run(statement);
-    return query.next();
-}
-
 int32_t TDataAccess::GetLastAutoIncValue(const QString& tableName) {
-    // "StockItem.db" names the table StockItem, as the one-file-per-table store did.
-    QString table = QFileInfo(tableName).fileName();
-    const qsizetype dot = table.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0)
-        table.truncate(dot);
-
-    QSqlQuery known = Run(TSqlStatement(QStringLiteral("select name from sqlite_master\n"
-                                                       "where type = 'table' and name = :Name collate nocase"))
-                              .Bind(QStringLiteral(":Name"), table));
-    if (!known.next())
-        throw EDatabaseError(QStringLiteral("Ismeretlen adatbázistábla: %1").arg(tableName));
-    const QString storedName = known.value(0).toString();
-
-    QSqlQuery sequence = Run(TSqlStatement(QStringLiteral("select seq from sqlite_sequence where name = :Name"))
-                                 .Bind(QStringLiteral(":Name"), storedName));
-    return sequence.next() ? sequence.value(0).toInt() : 0;
+    return m_database->GetLastAutoIncValue(tableName);
 }
-
+bool TDataAccess::InTransaction() const {
+    return m_database->InTransaction();
+}
 void TDataAccess::BeginTransaction() {
-    if (m_inTransaction)
-        throw EDatabaseError(QStringLiteral("Programhiba: egy adatbázis-tranzakción belül nem indítható újabb!"));
-    QSqlQuery query(Connection());
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throw EDatabaseError(QStringLiteral("Az adatbázis-tranzakció nem indítható: %1")
-                                 .arg(TSqliteSupport::EngineText(query.lastError())));
-    m_inTransaction = true;
+    m_database->BeginTransaction();
 }
-
 void TDataAccess::CommitTransaction() {
-    QSqlQuery query(Connection());
-    if (!query.exec(QStringLiteral("COMMIT")))
-        throw EDatabaseError(QStringLiteral("Az adatbázis-tranzakció nem zárható le: %1")
-                                 .arg(TSqliteSupport::EngineText(query.lastError())));
-    m_inTransaction = false;
+    m_database->CommitTransaction();
 }
-
 void TDataAccess::RollbackTransaction() {
-    m_inTransaction = false;
-    // Called while an exception is on its way: a failing rollback must not replace it.
-    try {
-        if (!QSqlDatabase::contains(m_connectionName))
-            return;
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen() && IsInTransaction(db))
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-    } catch (...) {
-    }
+    m_database->RollbackTransaction();
+}
+QSqlQuery TDataAccess::Prepare(const QString& statement) {
+    return m_database->Prepare(statement);
+}
+void TDataAccess::Execute(QSqlQuery& query) {
+    TDatabase::Execute(query);
+}
+QSqlQuery TDataAccess::Run(const TSqlStatement& statement) {
+    return m_database->Run(statement);
+}
+int TDataAccess::RunKept(const TSqlStatement& statement) {
+    return m_database->RunKept(statement);
+}
+bool TDataAccess::HasRows(const TSqlStatement& statement) {
+    return m_database->HasRows(statement);
+}
+QVariant TDataAccess::NowValue() const {
+    return m_database->NowValue();
 }
 
 const TLogArgs& TDataAccess::ResultsetArgs() {
@@ -294,64 +80,24 @@ const TLogArgs& TDataAccess::ResultsetArgs() {
     return args;
 }
 
-QVariant TDataAccess::NowValue() const {
-    return DateTimeValue(m_clock->Now());
-}
-
 int32_t TDataAccess::FieldInt(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return value.isNull() ? 0 : value.toInt();
+    return TDatabase::FieldInt(query, column);
 }
-
 double TDataAccess::FieldFloat(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return value.isNull() ? 0.0 : value.toDouble();
+    return TDatabase::FieldFloat(query, column);
 }
-
 bool TDataAccess::FieldBool(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return !value.isNull() && value.toLongLong() != 0;
+    return TDatabase::FieldBool(query, column);
 }
-
 QString TDataAccess::FieldText(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return value.isNull() ? QString::fromLatin1("") : value.toString();
+    return TDatabase::FieldText(query, column);
 }
-
 TDateTime TDataAccess::FieldDateTime(const QSqlQuery& query, const char* column) {
-    return DateTimeFromStorage(query.value(ColumnIndex(query, column)));
+    return TDatabase::FieldDateTime(query, column);
 }
-
 TDateTime TDataAccess::DateTimeFromStorage(const QVariant& value) {
-    if (value.isNull())
-        return TDateTime();
-    const QString text = value.toString();
-    // "YYYY-MM-DDTHH:MM:SS" with or without ".zzz", read digit by digit: the stock views read three dates a row
-    // from tens of thousands of rows, and the general parser asks the time zone rules for every one of them.
-    const qsizetype length = text.size();
-    if (length != 19 && length != 23)
-        return TDateTime::FromStorageText(text);
-    static constexpr char Pattern[] = "dddd-dd-ddTdd:dd:dd.ddd";
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (Pattern[i] == 'd' ? !c.isDigit() || c.unicode() > '9' : c.unicode() != static_cast<char16_t>(Pattern[i]))
-            return TDateTime::FromStorageText(text);
-    }
-    const auto number = [&text](qsizetype from, qsizetype count) {
-        int result = 0;
-        for (qsizetype i = from; i < from + count; ++i)
-            result = result * 10 + (text.at(i).unicode() - u'0');
-        return result;
-    };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2), length == 23 ? number(20, 3) : 0);
-    if (!date.isValid() || !time.isValid())
-        return TDateTime::FromStorageText(text);
-    static const QDate epoch(1899, 12, 30);
-    return TDateTime(static_cast<double>(epoch.daysTo(date)) +
-                     static_cast<double>(time.msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000));
+    return TDatabase::DateTimeFromStorage(value);
 }
-
 QVariant TDataAccess::DateTimeValue(TDateTime value) {
-    return QVariant(value.ToStorageText());
+    return TDatabase::DateTimeValue(value);
 }

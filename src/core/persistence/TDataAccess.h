@@ -5,6 +5,7 @@
 #include "core/base/TLogArg.h"
 #include "core/base/TLogHelper.h"
 #include "core/business/TNameValueItemList.h"
+#include "core/persistence/TBNORow.h"
 #include "core/persistence/TDatabaseCreator.h"
 #include "core/persistence/TSqlStatement.h"
 #include "core/reporting/TNotReportable.h"
@@ -31,9 +32,12 @@ class TClientMessageItem;
 class TClientMessageList;
 class TKalvoSettings;
 class IMaintenanceProgress;
+class TDatabase;
+struct TRepositories;
 
 // The single gateway between the business objects and the database of the data folder
-// (one SQLite file, Kalvo.db, in DataPath). Implemented in one .cpp file per table family.
+// (one SQLite file, Kalvo.db, in DataPath). It owns the database (TDatabase: connection, transactions, dialect)
+// and one repository per table family, and hands each operation to the repository of its family.
 class TDataAccess {
 public:
     // The database file inside the data folder.
@@ -77,13 +81,13 @@ public:
             throw;
         }
     }
-    bool InTransaction() const { return m_inTransaction; }
+    bool InTransaction() const;
 
     // Who and when of the audit columns: the logged-in user's Id (0 while nobody is) and the clock.
-    void SetCurrentUserId(int32_t userId) { m_currentUserId = userId; }
-    int32_t CurrentUserId() const { return m_currentUserId; }
+    void SetCurrentUserId(int32_t userId);
+    int32_t CurrentUserId() const;
     void SetClock(std::shared_ptr<const TClock> clock);
-    const TClock& Clock() const { return *m_clock; }
+    const TClock& Clock() const;
 
     // Translation table (ClientMessage).
     std::unique_ptr<TClientMessageItem> MapClientMessageFromResultset(const QSqlQuery& query);
@@ -368,12 +372,8 @@ public:
     bool IsPrescriptionReportRecorded(const QString& reportPath);
 
     // ---- Disease code list import (TDataAccessRedeem.cpp) ----
-    // One row of table BNO as stored: code, name and last day of validity ("YYYYMMDD").
-    struct TBNORow {
-        QString Code10;
-        QString Name;
-        QString ValidTo;
-    };
+    // One row of table BNO as stored.
+    using TBNORow = ::TBNORow;
     // Every row of BNO, in the store's order.
     QList<TBNORow> GetBNORows();
     // Inserts the new rows and updates name and validity of every row of each changed code, with one prepared
@@ -411,10 +411,6 @@ private:
     // The class text of every trace line written here.
     static constexpr const char* TraceClass = "TDataAccess";
 
-    void Open();
-    void OpenMissingDatabase(const QString& path);
-    void PrepareConnection(QSqlDatabase& db, const QString& path);
-    void CloseConnection();
     void BeginTransaction();
     void CommitTransaction();
     void RollbackTransaction();
@@ -511,11 +507,6 @@ private:
     QVariant NowValue() const;
 
     const TSettings& m_settings;
-    std::shared_ptr<const TClock> m_clock;
-    int32_t m_currentUserId = 0;
-    QString m_connectionName;
-    QString m_dataPath;
-    bool m_inTransaction = false;
-    // The kept queries of WriteKept by their text; emptied before the connection closes or opens.
-    QHash<QString, QSqlQuery> m_keptQueries;
+    std::unique_ptr<TDatabase> m_database;
+    std::unique_ptr<TRepositories> m_repositories;
 };

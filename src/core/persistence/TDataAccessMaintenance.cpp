@@ -1,6 +1,7 @@
 #include "core/persistence/TDataAccess.h"
 
 #include "core/persistence/IMaintenanceProgress.h"
+#include "core/persistence/TDatabase.h"
 #include "core/persistence/TSqliteSupport.h"
 
 #include <QSqlError>
@@ -51,13 +52,10 @@ void TDataAccess::ReindexTables(IMaintenanceProgress& progress) {
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
         progress.ShowProgress(int32_t(names.size()), int32_t(i + 1), name);
-        if (m_inTransaction)
-            throw EDatabaseError(QStringLiteral("Programhiba: egy adatbázis-tranzakción belül nem indítható újabb!"));
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN EXCLUSIVE")))
-            throw EDatabaseError(QStringLiteral("A(z) %1 tábla nem nyitható meg kizárólagos használatra: %2")
-                                     .arg(name, TSqliteSupport::EngineText(begin.lastError())));
-        m_inTransaction = true;
+        QString engineText;
+        if (!m_database->TryBeginExclusiveTransaction(engineText))
+            throw EDatabaseError(
+                QStringLiteral("A(z) %1 tábla nem nyitható meg kizárólagos használatra: %2").arg(name, engineText));
         try {
             QSqlQuery reindex(db);
             if (!reindex.exec(QStringLiteral("REINDEX ") + QuotedName(name)))

@@ -45,7 +45,7 @@ std::unique_ptr<TUser> TDataAccess::Login(const QString& loginName, const QStrin
     }
     // A suspended user is refused by the caller: such an attempt is not a login and stamps nothing.
     if (user && !user->IsClosedLogin) {
-        user->LastLoginDate = m_clock->Now();
+        user->LastLoginDate = Clock().Now();
         const bool rehash = TPasswordHash::IsLegacyDigest(user->PasswordHash);
         const QString newHash = rehash ? TPasswordHash::HashForStorage(password) : QString();
         InTransaction([&] {
