@@ -1,6 +1,9 @@
 #include "core/persistence/TDataAccess.h"
 
 #include "core/base/TClock.h"
+#include "core/business/TCodeTable.h"
+#include "core/business/TLoginFailure.h"
+#include "core/business/TUserList.h"
 #include "core/persistence/TDatabase.h"
 #include "core/persistence/TRepositories.h"
 
@@ -100,4 +103,114 @@ TDateTime TDataAccess::DateTimeFromStorage(const QVariant& value) {
 }
 QVariant TDataAccess::DateTimeValue(TDateTime value) {
     return TDatabase::DateTimeValue(value);
+}
+
+// ---- Users and code tables ----
+
+std::unique_ptr<TUser> TDataAccess::MapUserFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapUserFromResultset(query);
+}
+
+std::unique_ptr<TUser> TDataAccess::Login(const QString& loginName, const QString& password) {
+    return m_repositories->Users.Login(loginName, password);
+}
+
+std::unique_ptr<TUserList> TDataAccess::GetUserListFiltered(const QString& nameFilter, const QString& loginNameFilter) {
+    return m_repositories->Users.GetUserListFiltered(nameFilter, loginNameFilter);
+}
+
+std::unique_ptr<TUser> TDataAccess::GetUserByLoginName(const QString& loginName) {
+    return m_repositories->Users.GetUserByLoginName(loginName);
+}
+
+std::unique_ptr<TUser> TDataAccess::GetUser(int32_t id) {
+    return m_repositories->Users.GetUser(id);
+}
+
+void TDataAccess::SetUserPassword(int32_t userId, const QString& passwordHash, TDateTime passwordExpired) {
+    m_repositories->Users.SetUserPassword(userId, passwordHash, passwordExpired);
+}
+
+void TDataAccess::SetUserMustChangePassword(int32_t userId, bool mustChangePassword) {
+    m_repositories->Users.SetUserMustChangePassword(userId, mustChangePassword);
+}
+
+TLoginFailure TDataAccess::GetLoginFailure(const QString& loginName) {
+    return m_repositories->Users.GetLoginFailure(loginName);
+}
+
+void TDataAccess::SetLoginFailure(const QString& loginName, const TLoginFailure& failure) {
+    m_repositories->Users.SetLoginFailure(loginName, failure);
+}
+
+void TDataAccess::DeleteLoginFailure(const QString& loginName) {
+    m_repositories->Users.DeleteLoginFailure(loginName);
+}
+
+void TDataAccess::SetUser(const TUser& user) {
+    m_repositories->Users.SetUser(user);
+}
+
+void TDataAccess::SetUserLastLogin(const TUser& user) {
+    m_repositories->Users.SetUserLastLogin(user);
+}
+
+void TDataAccess::PutUser(const TUser& user) {
+    m_repositories->Users.PutUser(user);
+}
+
+void TDataAccess::DeleteUser(const TUser& user) {
+    m_repositories->Users.DeleteUser(user);
+}
+
+void TDataAccess::SetUserClosedLogin(int32_t userId, bool isClosedLogin) {
+    m_repositories->Users.SetUserClosedLogin(userId, isClosedLogin);
+}
+
+std::unique_ptr<TCountryCodeList> TDataAccess::GetCountryCodeList() {
+    return m_repositories->Users.GetCountryCodeList();
+}
+
+std::unique_ptr<TNationalityList> TDataAccess::GetNationalityList() {
+    return m_repositories->Users.GetNationalityList();
+}
+
+std::unique_ptr<TIdentityTypeList> TDataAccess::GetIdentityTypeList() {
+    return m_repositories->Users.GetIdentityTypeList();
+}
+
+std::unique_ptr<TTransactionTypeList> TDataAccess::GetTransactionTypeList() {
+    return m_repositories->Users.GetTransactionTypeList();
+}
+
+std::unique_ptr<TCountryCode> TDataAccess::MapCountryCodeFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapCountryCodeFromResultset(query);
+}
+
+std::unique_ptr<TNationality> TDataAccess::MapNationalityFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapNationalityFromResultset(query);
+}
+
+std::unique_ptr<TIdentityType> TDataAccess::MapIdentityTypeFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapIdentityTypeFromResultset(query);
+}
+
+std::unique_ptr<TTransactionType> TDataAccess::MapTransactionTypeFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapTransactionTypeFromResultset(query);
+}
+
+std::unique_ptr<TNameValueItemList> TDataAccess::GetCodeTableRows(const class TCodeTable& table) {
+    return m_repositories->Users.GetCodeTableRows(table);
+}
+
+bool TDataAccess::IsCodeExists(const class TCodeTable& table, const QString& code) {
+    return m_repositories->Users.IsCodeExists(table, code);
+}
+
+void TDataAccess::PutCode(const class TCodeTable& table, const QString& code, const QString& name) {
+    m_repositories->Users.PutCode(table, code, name);
+}
+
+int TDataAccess::SetCodeActive(const class TCodeTable& table, const QString& code, bool active) {
+    return m_repositories->Users.SetCodeActive(table, code, active);
 }
