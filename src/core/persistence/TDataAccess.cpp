@@ -1,9 +1,11 @@
 #include "core/persistence/TDataAccess.h"
 
 #include "core/base/TClock.h"
+#include "core/business/TClientMessageList.h"
 #include "core/business/TCodeTable.h"
 #include "core/business/TLoginFailure.h"
 #include "core/business/TUserList.h"
+#include "core/masterdata/TKalvoSettings.h"
 #include "core/persistence/TDatabase.h"
 #include "core/persistence/TRepositories.h"
 
@@ -213,4 +215,43 @@ void TDataAccess::PutCode(const class TCodeTable& table, const QString& code, co
 
 int TDataAccess::SetCodeActive(const class TCodeTable& table, const QString& code, bool active) {
     return m_repositories->Users.SetCodeActive(table, code, active);
+}
+
+// ---- Institution settings and the translation table ----
+
+std::unique_ptr<TKalvoSettings> TDataAccess::MapKalvoSettingFromResultset(const QSqlQuery& query) {
+    return m_repositories->Settings.MapKalvoSettingFromResultset(query);
+}
+
+std::unique_ptr<TKalvoSettings> TDataAccess::GetKalvoSetting() {
+    return m_repositories->Settings.GetKalvoSetting();
+}
+
+bool TDataAccess::IsKalvoSettingExists() {
+    return m_repositories->Settings.IsKalvoSettingExists();
+}
+
+void TDataAccess::PutKalvoSetting(const TKalvoSettings& settings) {
+    m_repositories->Settings.PutKalvoSetting(settings);
+}
+
+void TDataAccess::SetKalvoSetting(const TKalvoSettings& settings) {
+    m_repositories->Settings.SetKalvoSetting(settings);
+}
+
+std::unique_ptr<TClientMessageItem> TDataAccess::MapClientMessageFromResultset(const QSqlQuery& query) {
+    return m_repositories->Settings.MapClientMessageFromResultset(query);
+}
+
+bool TDataAccess::IsClientMessageExists(const QString& messageType, const QString& language,
+                                        const QString& componentText) {
+    return m_repositories->Settings.IsClientMessageExists(messageType, language, componentText);
+}
+
+void TDataAccess::AddClientMessage(const QString& messageType, const QString& language, const QString& componentText) {
+    m_repositories->Settings.AddClientMessage(messageType, language, componentText);
+}
+
+std::unique_ptr<TClientMessageList> TDataAccess::LoadClientMessageList() {
+    return m_repositories->Settings.LoadClientMessageList();
 }
