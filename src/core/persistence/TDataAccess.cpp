@@ -1,11 +1,13 @@
 #include "core/persistence/TDataAccess.h"
 
 #include "core/base/TClock.h"
+#include "core/business/TBNOList.h"
 #include "core/business/TClientMessageList.h"
 #include "core/business/TCodeTable.h"
 #include "core/business/TLoginFailure.h"
 #include "core/business/TUserList.h"
 #include "core/masterdata/TKalvoSettings.h"
+#include "core/masterdata/TMedicineList.h"
 #include "core/persistence/TDatabase.h"
 #include "core/persistence/TRepositories.h"
 
@@ -254,4 +256,59 @@ void TDataAccess::AddClientMessage(const QString& messageType, const QString& la
 
 std::unique_ptr<TClientMessageList> TDataAccess::LoadClientMessageList() {
     return m_repositories->Settings.LoadClientMessageList();
+}
+
+// ---- Medicines and disease codes ----
+
+std::unique_ptr<class TMedicine> TDataAccess::MapMedicineFromResultset(const QSqlQuery& query) {
+    return m_repositories->Medicines.MapMedicineFromResultset(query);
+}
+
+std::unique_ptr<class TMedicine> TDataAccess::GetMedicine(int32_t id) {
+    return m_repositories->Medicines.GetMedicine(id);
+}
+
+std::unique_ptr<class TMedicine> TDataAccess::GetActiveMedicine(const QString& ttt) {
+    return m_repositories->Medicines.GetActiveMedicine(ttt);
+}
+
+std::unique_ptr<class TMedicineList> TDataAccess::GetMedicineListFiltered(const QString& code, const QString& name,
+                                                                          const QString& tk, const QString& atc) {
+    return m_repositories->Medicines.GetMedicineListFiltered(code, name, tk, atc);
+}
+
+void TDataAccess::SetMedicine(const class TMedicine& medicine) {
+    m_repositories->Medicines.SetMedicine(medicine);
+}
+
+void TDataAccess::PutMedicine(const class TMedicine& medicine) {
+    m_repositories->Medicines.PutMedicine(medicine);
+}
+
+std::unique_ptr<class TMedicineList> TDataAccess::GetActiveMedicineKeyList() {
+    return m_repositories->Medicines.GetActiveMedicineKeyList();
+}
+
+void TDataAccess::StoreMedicines(const QList<const class TMedicine*>& medicines) {
+    m_repositories->Medicines.StoreMedicines(medicines);
+}
+
+std::unique_ptr<class TBNO> TDataAccess::MapBNOFromResultset(const QSqlQuery& query) {
+    return m_repositories->Medicines.MapBNOFromResultset(query);
+}
+
+std::unique_ptr<class TBNOList> TDataAccess::GetActualBNOList(const QString& codeFilter, const QString& nameFilter) {
+    return m_repositories->Medicines.GetActualBNOList(codeFilter, nameFilter);
+}
+
+std::unique_ptr<class TBNOList> TDataAccess::GetBNOList(const QString& codeList) {
+    return m_repositories->Medicines.GetBNOList(codeList);
+}
+
+QList<TBNORow> TDataAccess::GetBNORows() {
+    return m_repositories->Medicines.GetBNORows();
+}
+
+void TDataAccess::StoreBNORows(const QList<TBNORow>& inserts, const QList<TBNORow>& updates) {
+    m_repositories->Medicines.StoreBNORows(inserts, updates);
 }

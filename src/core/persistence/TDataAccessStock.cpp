@@ -1,6 +1,5 @@
 #include "core/base/TClock.h"
 #include "core/base/TSettings.h"
-#include "core/business/TBNOList.h"
 #include "core/masterdata/TKalvoSequence.h"
 #include "core/masterdata/TMedicineReportList.h"
 #include "core/persistence/TDataAccess.h"
@@ -113,39 +112,6 @@ void AddExpiryCondition(TSqlStatement& statement, int32_t expirationFilter, cons
 }
 
 } // namespace
-
-// ---- Disease codes ----
-
-std::unique_ptr<TBNO> TDataAccess::MapBNOFromResultset(const QSqlQuery& query) {
-    TTraceScope trace(TraceClass, "MapBNOFromResultset", ResultsetArgs());
-    auto bno = std::make_unique<TBNO>(FieldText(query, "KOD10"), FieldText(query, "NEV"));
-    trace.Result(bno);
-    return bno;
-}
-
-std::unique_ptr<TBNOList> TDataAccess::GetActualBNOList(const QString& codeFilter, const QString& nameFilter) {
-    return ReadList<TBNOList, TBNO>(
-        "GetActualBNOList", {codeFilter, nameFilter},
-        TSqlStatement(QStringLiteral("select *\nfrom BNO\n where ERV_VEGE = '29991231'"))
-            .AddContainsFilter(QStringLiteral("KOD10"), QStringLiteral("KOD10"), codeFilter, true)
-            .AddContainsFilter(QStringLiteral("NEV"), QStringLiteral("NEV"), nameFilter, true),
-        &TDataAccess::MapBNOFromResultset);
-}
-
-std::unique_ptr<TBNOList> TDataAccess::GetBNOList(const QString& codeList) {
-    // The list comes from the medicine catalogue, which comes from outside: each code is bound, none is
-    // written into the statement. An empty list is one empty code, as the quoted list ('') was.
-    QString codes = codeList.trimmed();
-    codes.remove(QLatin1Char(' '));
-    const QStringList parts = codes.split(QLatin1Char(','));
-    TSqlStatement statement(QStringLiteral("select *\nfrom BNO\nwhere KOD10 in ("));
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString name = QStringLiteral(":Code%1").arg(i);
-        statement.Append(i == 0 ? name : QStringLiteral(", ") + name).Bind(name, parts.at(i));
-    }
-    statement.Append(QStringLiteral(")"));
-    return ReadList<TBNOList, TBNO>("GetBNOList", {codeList}, statement, &TDataAccess::MapBNOFromResultset);
-}
 
 // ---- Stock per medicine ----
 
