@@ -6,6 +6,7 @@
 #include "core/business/TCodeTable.h"
 #include "core/business/TLoginFailure.h"
 #include "core/business/TUserList.h"
+#include "core/masterdata/TKalvoSequence.h"
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/masterdata/TMedicineList.h"
 #include "core/persistence/TDatabase.h"
@@ -203,19 +204,19 @@ std::unique_ptr<TTransactionType> TDataAccess::MapTransactionTypeFromResultset(c
     return m_repositories->Users.MapTransactionTypeFromResultset(query);
 }
 
-std::unique_ptr<TNameValueItemList> TDataAccess::GetCodeTableRows(const class TCodeTable& table) {
+std::unique_ptr<TNameValueItemList> TDataAccess::GetCodeTableRows(const TCodeTable& table) {
     return m_repositories->Users.GetCodeTableRows(table);
 }
 
-bool TDataAccess::IsCodeExists(const class TCodeTable& table, const QString& code) {
+bool TDataAccess::IsCodeExists(const TCodeTable& table, const QString& code) {
     return m_repositories->Users.IsCodeExists(table, code);
 }
 
-void TDataAccess::PutCode(const class TCodeTable& table, const QString& code, const QString& name) {
+void TDataAccess::PutCode(const TCodeTable& table, const QString& code, const QString& name) {
     m_repositories->Users.PutCode(table, code, name);
 }
 
-int TDataAccess::SetCodeActive(const class TCodeTable& table, const QString& code, bool active) {
+int TDataAccess::SetCodeActive(const TCodeTable& table, const QString& code, bool active) {
     return m_repositories->Users.SetCodeActive(table, code, active);
 }
 
@@ -260,48 +261,48 @@ std::unique_ptr<TClientMessageList> TDataAccess::LoadClientMessageList() {
 
 // ---- Medicines and disease codes ----
 
-std::unique_ptr<class TMedicine> TDataAccess::MapMedicineFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TMedicine> TDataAccess::MapMedicineFromResultset(const QSqlQuery& query) {
     return m_repositories->Medicines.MapMedicineFromResultset(query);
 }
 
-std::unique_ptr<class TMedicine> TDataAccess::GetMedicine(int32_t id) {
+std::unique_ptr<TMedicine> TDataAccess::GetMedicine(int32_t id) {
     return m_repositories->Medicines.GetMedicine(id);
 }
 
-std::unique_ptr<class TMedicine> TDataAccess::GetActiveMedicine(const QString& ttt) {
+std::unique_ptr<TMedicine> TDataAccess::GetActiveMedicine(const QString& ttt) {
     return m_repositories->Medicines.GetActiveMedicine(ttt);
 }
 
-std::unique_ptr<class TMedicineList> TDataAccess::GetMedicineListFiltered(const QString& code, const QString& name,
-                                                                          const QString& tk, const QString& atc) {
+std::unique_ptr<TMedicineList> TDataAccess::GetMedicineListFiltered(const QString& code, const QString& name,
+                                                                    const QString& tk, const QString& atc) {
     return m_repositories->Medicines.GetMedicineListFiltered(code, name, tk, atc);
 }
 
-void TDataAccess::SetMedicine(const class TMedicine& medicine) {
+void TDataAccess::SetMedicine(const TMedicine& medicine) {
     m_repositories->Medicines.SetMedicine(medicine);
 }
 
-void TDataAccess::PutMedicine(const class TMedicine& medicine) {
+void TDataAccess::PutMedicine(const TMedicine& medicine) {
     m_repositories->Medicines.PutMedicine(medicine);
 }
 
-std::unique_ptr<class TMedicineList> TDataAccess::GetActiveMedicineKeyList() {
+std::unique_ptr<TMedicineList> TDataAccess::GetActiveMedicineKeyList() {
     return m_repositories->Medicines.GetActiveMedicineKeyList();
 }
 
-void TDataAccess::StoreMedicines(const QList<const class TMedicine*>& medicines) {
+void TDataAccess::StoreMedicines(const QList<const TMedicine*>& medicines) {
     m_repositories->Medicines.StoreMedicines(medicines);
 }
 
-std::unique_ptr<class TBNO> TDataAccess::MapBNOFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TBNO> TDataAccess::MapBNOFromResultset(const QSqlQuery& query) {
     return m_repositories->Medicines.MapBNOFromResultset(query);
 }
 
-std::unique_ptr<class TBNOList> TDataAccess::GetActualBNOList(const QString& codeFilter, const QString& nameFilter) {
+std::unique_ptr<TBNOList> TDataAccess::GetActualBNOList(const QString& codeFilter, const QString& nameFilter) {
     return m_repositories->Medicines.GetActualBNOList(codeFilter, nameFilter);
 }
 
-std::unique_ptr<class TBNOList> TDataAccess::GetBNOList(const QString& codeList) {
+std::unique_ptr<TBNOList> TDataAccess::GetBNOList(const QString& codeList) {
     return m_repositories->Medicines.GetBNOList(codeList);
 }
 
@@ -311,4 +312,18 @@ QList<TBNORow> TDataAccess::GetBNORows() {
 
 void TDataAccess::StoreBNORows(const QList<TBNORow>& inserts, const QList<TBNORow>& updates) {
     m_repositories->Medicines.StoreBNORows(inserts, updates);
+}
+
+// ---- Counters ----
+
+std::unique_ptr<TKalvoSequence> TDataAccess::GetSequence(const QString& sequenceKey, const QString& subKey) {
+    return m_repositories->Sequences.GetSequence(sequenceKey, subKey);
+}
+
+std::unique_ptr<TKalvoSequence> TDataAccess::GetSequence(const QString& sequenceKey) {
+    return m_repositories->Sequences.GetSequence(sequenceKey);
+}
+
+void TDataAccess::CommitSequence(const TKalvoSequence& sequence) {
+    m_repositories->Sequences.CommitSequence(sequence);
 }

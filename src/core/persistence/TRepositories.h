@@ -2,15 +2,18 @@
 
 #include "core/persistence/TDatabase.h"
 #include "core/persistence/TMedicineRepository.h"
+#include "core/persistence/TSequenceRepository.h"
 #include "core/persistence/TSettingsRepository.h"
 #include "core/persistence/TUserRepository.h"
 
 // The repositories of the table families that TDataAccess owns, each working on the one database. Kept out of
 // TDataAccess.h, so that the many files that name TDataAccess do not see the repositories' declarations.
 struct TRepositories {
-    explicit TRepositories(TDatabase& database) : Users(database), Settings(database), Medicines(database) {}
+    explicit TRepositories(TDatabase& database)
+        : Users(database), Settings(database), Medicines(database), Sequences(database) {}
 
     TUserRepository Users;
     TSettingsRepository Settings;
     TMedicineRepository Medicines;
+    TSequenceRepository Sequences;
 };
