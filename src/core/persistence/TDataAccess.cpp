@@ -9,8 +9,14 @@
 #include "core/masterdata/TKalvoSequence.h"
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/masterdata/TMedicineList.h"
+#include "core/masterdata/TMedicineReportList.h"
 #include "core/persistence/TDatabase.h"
+#include "core/persistence/TListReader.h"
 #include "core/persistence/TRepositories.h"
+#include "core/stock/TStockItemList.h"
+#include "core/stock/TStockLevelPoint.h"
+#include "core/stock/TStockOfOtherInstituteViewItemList.h"
+#include "core/stock/TStockQuantityItemList.h"
 
 TDataAccess::TDataAccess(const TSettings& settings, std::shared_ptr<const TClock> clock)
     : m_settings(settings), m_database(std::make_unique<TDatabase>(settings, std::move(clock))),
@@ -326,4 +332,122 @@ std::unique_ptr<TKalvoSequence> TDataAccess::GetSequence(const QString& sequence
 
 void TDataAccess::CommitSequence(const TKalvoSequence& sequence) {
     m_repositories->Sequences.CommitSequence(sequence);
+}
+
+// ---- Stock lines, levels and views ----
+
+std::unique_ptr<TMedicineReportList> TDataAccess::GetMedicineReportList(int32_t tttRef, bool onlyPositive,
+                                                                        bool onlyExpired, TDateTime stockDate) {
+    return m_repositories->Stock.GetMedicineReportList(tttRef, onlyPositive, onlyExpired, stockDate);
+}
+
+std::unique_ptr<TStockItem> TDataAccess::MapStockItemFromResultset(const QSqlQuery& query) {
+    return m_repositories->Stock.MapStockItemFromResultset(query);
+}
+
+std::unique_ptr<TStockItem> TDataAccess::GetStockItem(int32_t id) {
+    return m_repositories->Stock.GetStockItem(id);
+}
+
+void TDataAccess::FillStockItemListForDeliveryNote(int32_t deliveryNoteId, TStockItemList& list) {
+    m_repositories->Stock.FillStockItemListForDeliveryNote(deliveryNoteId, list);
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForDeliveryNote(int32_t deliveryNoteId) {
+    return m_repositories->Stock.GetStockItemListForDeliveryNote(deliveryNoteId);
+}
+
+void TDataAccess::FillStockItemListForPrescription(int32_t prescriptionId, TStockItemList& list) {
+    m_repositories->Stock.FillStockItemListForPrescription(prescriptionId, list);
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForView(int32_t tttRef) {
+    return m_repositories->Stock.GetStockItemListForView(tttRef);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenStockItemListForView(int32_t tttRef, TStockItemList& into) {
+    return m_repositories->Stock.OpenStockItemListForView(tttRef, into);
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                       TDateTime stockDate, int32_t expirationFilter) {
+    return m_repositories->Stock.GetActualStockListForView(tttRef, onlyPositive, stockDate, expirationFilter);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                     TDateTime stockDate, int32_t expirationFilter,
+                                                                     TStockItemList& into) {
+    return m_repositories->Stock.OpenActualStockListForView(tttRef, onlyPositive, stockDate, expirationFilter, into);
+}
+
+std::unique_ptr<TStockQuantityItemList>
+TDataAccess::GetAvailableStockQuantityItemList(int32_t tttRef, bool onlyPositive, int32_t expirationFilter) {
+    return m_repositories->Stock.GetAvailableStockQuantityItemList(tttRef, onlyPositive, expirationFilter);
+}
+
+std::unique_ptr<TStockOfOtherInstituteViewItemList>
+TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QString& deliveryNameFilter,
+                                                       const QString& deliveryNoteNumberFilter, bool onlyOutstanding) {
+    return m_repositories->Stock.GetStockListOfOtherInstituteItemsFiltered(tttRef, deliveryNameFilter,
+                                                                           deliveryNoteNumberFilter, onlyOutstanding);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenStockListOfOtherInstituteItems(int32_t tttRef,
+                                                                             const QString& deliveryNameFilter,
+                                                                             const QString& deliveryNoteNumberFilter,
+                                                                             bool onlyOutstanding,
+                                                                             TStockOfOtherInstituteViewItemList& into) {
+    return m_repositories->Stock.OpenStockListOfOtherInstituteItems(tttRef, deliveryNameFilter,
+                                                                    deliveryNoteNumberFilter, onlyOutstanding, into);
+}
+
+std::unique_ptr<TStockQuantityItemList>
+TDataAccess::GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, int32_t tttRef, bool onlyOutstanding) {
+    return m_repositories->Stock.GetQuantityListOfStocksDeliveredFotOtherInstitute(batchId, tttRef, onlyOutstanding);
+}
+
+double TDataAccess::GetAvailableStock(int32_t tttRef) {
+    return m_repositories->Stock.GetAvailableStock(tttRef);
+}
+
+double TDataAccess::GetAvailableStock(int32_t tttRef, TDateTime expirationDate) {
+    return m_repositories->Stock.GetAvailableStock(tttRef, expirationDate);
+}
+
+QList<TStockLevelPoint> TDataAccess::GetStockLevelHistory(int32_t tttRef) {
+    return m_repositories->Stock.GetStockLevelHistory(tttRef);
+}
+
+bool TDataAccess::CheckExpiredStockExists(bool onlyPositive) {
+    return m_repositories->Stock.CheckExpiredStockExists(onlyPositive);
+}
+
+bool TDataAccess::CheckUnprescriptedStockExists(bool onlyOutstanding) {
+    return m_repositories->Stock.CheckUnprescriptedStockExists(onlyOutstanding);
+}
+
+void TDataAccess::PutStockItem(TStockItem& item) {
+    m_repositories->Stock.PutStockItem(item);
+}
+
+void TDataAccess::SetStockItem(const TStockItem& item) {
+    m_repositories->Stock.SetStockItem(item);
+}
+
+void TDataAccess::InternalPutStockItem(TStockItem& item) {
+    m_repositories->Stock.InternalPutStockItem(item);
+}
+
+void TDataAccess::InternalSetStockItem(const TStockItem& item) {
+    m_repositories->Stock.InternalSetStockItem(item);
+}
+
+void TDataAccess::DeleteStockItem(const TStockItem& item) {
+    m_repositories->Stock.DeleteStockItem(item);
+}
+
+void TDataAccess::ReadLinesOfDocuments(
+    const QList<int32_t>& documentIds, bool byPrescription, bool leaveOutCancelled,
+    const std::function<void(int32_t documentId, std::unique_ptr<TStockItem> line)>& take) {
+    m_repositories->Stock.ReadLinesOfDocuments(documentIds, byPrescription, leaveOutCancelled, take);
 }
