@@ -13,6 +13,8 @@
 #include "core/persistence/TDatabase.h"
 #include "core/persistence/TListReader.h"
 #include "core/persistence/TRepositories.h"
+#include "core/prescriptions/TPrescriptionList.h"
+#include "core/stock/TDeliveryNoteList.h"
 #include "core/stock/TStockItemList.h"
 #include "core/stock/TStockLevelPoint.h"
 #include "core/stock/TStockOfOtherInstituteViewItemList.h"
@@ -446,8 +448,86 @@ void TDataAccess::DeleteStockItem(const TStockItem& item) {
     m_repositories->Stock.DeleteStockItem(item);
 }
 
-void TDataAccess::ReadLinesOfDocuments(
-    const QList<int32_t>& documentIds, bool byPrescription, bool leaveOutCancelled,
-    const std::function<void(int32_t documentId, std::unique_ptr<TStockItem> line)>& take) {
-    m_repositories->Stock.ReadLinesOfDocuments(documentIds, byPrescription, leaveOutCancelled, take);
+// ---- Delivery notes and prescriptions ----
+
+std::unique_ptr<TDeliveryNote> TDataAccess::MapDeliveryNoteFromResultset(const QSqlQuery& query) {
+    return m_repositories->Documents.MapDeliveryNoteFromResultset(query);
+}
+
+std::unique_ptr<TDeliveryNote> TDataAccess::GetDeliveryNote(int32_t id, bool withLines) {
+    return m_repositories->Documents.GetDeliveryNote(id, withLines);
+}
+
+std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const QString& partnerFilter,
+                                                                           const QString& numberFilter) {
+    return m_repositories->Documents.GetDeliveryNoteListForView(partnerFilter, numberFilter);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForView(const QString& partnerFilter,
+                                                                      const QString& numberFilter,
+                                                                      TDeliveryNoteList& into) {
+    return m_repositories->Documents.OpenDeliveryNoteListForView(partnerFilter, numberFilter, into);
+}
+
+bool TDataAccess::CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber) {
+    return m_repositories->Documents.CheckDeliveryNoteNumberUnique(id, deliveryNoteNumber);
+}
+
+void TDataAccess::PutDeliveryNote(TDeliveryNote& note) {
+    m_repositories->Documents.PutDeliveryNote(note);
+}
+
+void TDataAccess::SetDeliveryNote(TDeliveryNote& note) {
+    m_repositories->Documents.SetDeliveryNote(note);
+}
+
+void TDataAccess::InternalPutDeliveryNote(TDeliveryNote& note) {
+    m_repositories->Documents.InternalPutDeliveryNote(note);
+}
+
+void TDataAccess::InternalSetDeliveryNote(TDeliveryNote& note) {
+    m_repositories->Documents.InternalSetDeliveryNote(note);
+}
+
+std::unique_ptr<TPrescription> TDataAccess::MapPrescriptionFromResultset(const QSqlQuery& query) {
+    return m_repositories->Documents.MapPrescriptionFromResultset(query);
+}
+
+std::unique_ptr<TPrescription> TDataAccess::GetPrescription(int32_t id) {
+    return m_repositories->Documents.GetPrescription(id);
+}
+
+std::unique_ptr<TPrescriptionList> TDataAccess::GetPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                           const QString& patientFilter) {
+    return m_repositories->Documents.GetPrescriptionListForView(tttRef, idFilter, patientFilter);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                      const QString& patientFilter,
+                                                                      TPrescriptionList& into) {
+    return m_repositories->Documents.OpenPrescriptionListForView(tttRef, idFilter, patientFilter, into);
+}
+
+bool TDataAccess::IsPrescriptionIdExists(const QString& prescriptionId) {
+    return m_repositories->Documents.IsPrescriptionIdExists(prescriptionId);
+}
+
+void TDataAccess::PutPrescription(TPrescription& prescription) {
+    m_repositories->Documents.PutPrescription(prescription);
+}
+
+void TDataAccess::SetPrescription(TPrescription& prescription) {
+    m_repositories->Documents.SetPrescription(prescription);
+}
+
+void TDataAccess::DeletePrescription(const TPrescription& prescription) {
+    m_repositories->Documents.DeletePrescription(prescription);
+}
+
+void TDataAccess::InternalPutPrescription(TPrescription& prescription) {
+    m_repositories->Documents.InternalPutPrescription(prescription);
+}
+
+void TDataAccess::InternalSetPrescription(TPrescription& prescription) {
+    m_repositories->Documents.InternalSetPrescription(prescription);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/persistence/TDatabase.h"
+#include "core/persistence/TDocumentRepository.h"
 #include "core/persistence/TMedicineRepository.h"
 #include "core/persistence/TSequenceRepository.h"
 #include "core/persistence/TSettingsRepository.h"
@@ -12,11 +13,12 @@
 struct TRepositories {
     explicit TRepositories(TDatabase& database)
         : Users(database), Settings(database), Medicines(database), Sequences(database),
-          Stock(database, Sequences, Medicines) {}
+          Stock(database, Sequences, Medicines), Documents(database, Stock, Sequences) {}
 
     TUserRepository Users;
     TSettingsRepository Settings;
     TMedicineRepository Medicines;
     TSequenceRepository Sequences;
     TStockRepository Stock;
+    TDocumentRepository Documents;
 };
