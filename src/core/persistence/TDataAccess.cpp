@@ -6,10 +6,12 @@
 #include "core/business/TCodeTable.h"
 #include "core/business/TLoginFailure.h"
 #include "core/business/TUserList.h"
+#include "core/masterdata/TDoctorSealList.h"
 #include "core/masterdata/TKalvoSequence.h"
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/masterdata/TMedicineList.h"
 #include "core/masterdata/TMedicineReportList.h"
+#include "core/masterdata/TPatientList.h"
 #include "core/persistence/TDatabase.h"
 #include "core/persistence/TListReader.h"
 #include "core/persistence/TRepositories.h"
@@ -530,4 +532,71 @@ void TDataAccess::InternalPutPrescription(TPrescription& prescription) {
 
 void TDataAccess::InternalSetPrescription(TPrescription& prescription) {
     m_repositories->Documents.InternalSetPrescription(prescription);
+}
+
+// ---- Patients and doctor seals ----
+
+std::unique_ptr<TPatient> TDataAccess::MapPatientFromResultset(const QSqlQuery& query) {
+    return m_repositories->Patients.MapPatientFromResultset(query);
+}
+
+std::unique_ptr<TPatient> TDataAccess::GetPatient(const QString& id) {
+    return m_repositories->Patients.GetPatient(id);
+}
+
+std::unique_ptr<TPatientList> TDataAccess::GetPatientListFiltered(const QString& nameFilter, const QString& idFilter) {
+    return m_repositories->Patients.GetPatientListFiltered(nameFilter, idFilter);
+}
+
+bool TDataAccess::IsPatientIdExists(const QString& id) {
+    return m_repositories->Patients.IsPatientIdExists(id);
+}
+
+bool TDataAccess::IsLivePatientIdExists(const QString& id) {
+    return m_repositories->Patients.IsLivePatientIdExists(id);
+}
+
+void TDataAccess::PutPatient(const TPatient& patient) {
+    m_repositories->Patients.PutPatient(patient);
+}
+
+void TDataAccess::SetPatient(const TPatient& patient) {
+    m_repositories->Patients.SetPatient(patient);
+}
+
+void TDataAccess::DeletePatient(const TPatient& patient) {
+    m_repositories->Patients.DeletePatient(patient);
+}
+
+std::unique_ptr<TDoctorSeal> TDataAccess::MapDoctorSealFromResultset(const QSqlQuery& query) {
+    return m_repositories->Patients.MapDoctorSealFromResultset(query);
+}
+
+std::unique_ptr<TDoctorSeal> TDataAccess::GetDoctorSeal(const QString& sealNumber) {
+    return m_repositories->Patients.GetDoctorSeal(sealNumber);
+}
+
+std::unique_ptr<TDoctorSealList> TDataAccess::GetDoctorSealListFiltered(const QString& nameFilter,
+                                                                        const QString& sealNumberFilter) {
+    return m_repositories->Patients.GetDoctorSealListFiltered(nameFilter, sealNumberFilter);
+}
+
+bool TDataAccess::IsSealNumberExists(const QString& sealNumber) {
+    return m_repositories->Patients.IsSealNumberExists(sealNumber);
+}
+
+bool TDataAccess::IsLiveSealNumberExists(const QString& sealNumber) {
+    return m_repositories->Patients.IsLiveSealNumberExists(sealNumber);
+}
+
+void TDataAccess::PutDoctorSeal(const TDoctorSeal& seal) {
+    m_repositories->Patients.PutDoctorSeal(seal);
+}
+
+void TDataAccess::SetDoctorSeal(const TDoctorSeal& seal) {
+    m_repositories->Patients.SetDoctorSeal(seal);
+}
+
+void TDataAccess::DeleteDoctorSeal(const TDoctorSeal& seal) {
+    m_repositories->Patients.DeleteDoctorSeal(seal);
 }

@@ -3,6 +3,7 @@
 #include "core/persistence/TDatabase.h"
 #include "core/persistence/TDocumentRepository.h"
 #include "core/persistence/TMedicineRepository.h"
+#include "core/persistence/TPatientRepository.h"
 #include "core/persistence/TSequenceRepository.h"
 #include "core/persistence/TSettingsRepository.h"
 #include "core/persistence/TStockRepository.h"
@@ -13,7 +14,7 @@
 struct TRepositories {
     explicit TRepositories(TDatabase& database)
         : Users(database), Settings(database), Medicines(database), Sequences(database),
-          Stock(database, Sequences, Medicines), Documents(database, Stock, Sequences) {}
+          Stock(database, Sequences, Medicines), Documents(database, Stock, Sequences), Patients(database) {}
 
     TUserRepository Users;
     TSettingsRepository Settings;
@@ -21,4 +22,5 @@ struct TRepositories {
     TSequenceRepository Sequences;
     TStockRepository Stock;
     TDocumentRepository Documents;
+    TPatientRepository Patients;
 };
