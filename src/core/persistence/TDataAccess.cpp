@@ -16,6 +16,8 @@
 #include "core/persistence/TListReader.h"
 #include "core/persistence/TRepositories.h"
 #include "core/prescriptions/TPrescriptionList.h"
+#include "core/reporting/TPrescriptionReport.h"
+#include "core/reporting/TReportRowFormatter.h"
 #include "core/stock/TDeliveryNoteList.h"
 #include "core/stock/TStockItemList.h"
 #include "core/stock/TStockLevelPoint.h"
@@ -599,4 +601,35 @@ void TDataAccess::SetDoctorSeal(const TDoctorSeal& seal) {
 
 void TDataAccess::DeleteDoctorSeal(const TDoctorSeal& seal) {
     m_repositories->Patients.DeleteDoctorSeal(seal);
+}
+
+// ---- Monthly report bookkeeping ----
+
+TReportRecordList TDataAccess::GetStockItemListForPrescriptionReport(TReportRowFormatter& formatter, TDateTime start,
+                                                                     TDateTime end, TNotReportableList& notReportable) {
+    return m_repositories->Reports.GetStockItemListForPrescriptionReport(formatter, start, end, notReportable);
+}
+
+void TDataAccess::UpdateReportedPrescription(int32_t id) {
+    m_repositories->Reports.UpdateReportedPrescription(id);
+}
+
+void TDataAccess::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
+    m_repositories->Reports.UpdateReportedPrescriptions(ids);
+}
+
+void TDataAccess::UpdateUnReportedPrescriptions(TDateTime startDate) {
+    m_repositories->Reports.UpdateUnReportedPrescriptions(startDate);
+}
+
+int32_t TDataAccess::GetNextPrescriptionReportSerial(TDateTime day) {
+    return m_repositories->Reports.GetNextPrescriptionReportSerial(day);
+}
+
+void TDataAccess::PutPrescriptionReport(const TPrescriptionReport& report) {
+    m_repositories->Reports.PutPrescriptionReport(report);
+}
+
+bool TDataAccess::IsPrescriptionReportRecorded(const QString& reportPath) {
+    return m_repositories->Reports.IsPrescriptionReportRecorded(reportPath);
 }

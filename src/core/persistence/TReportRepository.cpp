@@ -1,4 +1,4 @@
-#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TReportRepository.h"
 
 #include "core/reporting/TPrescriptionReport.h"
 #include "core/reporting/TReportRowFormatter.h"
@@ -14,8 +14,9 @@ QString FileNameOnly(const QString& path) {
 }
 } // namespace
 
-TReportRecordList TDataAccess::GetStockItemListForPrescriptionReport(TReportRowFormatter& formatter, TDateTime start,
-                                                                     TDateTime end, TNotReportableList& notReportable) {
+TReportRecordList TReportRepository::GetStockItemListForPrescriptionReport(TReportRowFormatter& formatter,
+                                                                           TDateTime start, TDateTime end,
+                                                                           TNotReportableList& notReportable) {
     TTraceScope trace(TraceClass, "GetStockItemListForPrescriptionReport",
                       {TLogArg::ClassRef(QStringLiteral("TReportRowFormatter")), start, end});
     TReportRecordList records;
@@ -93,11 +94,11 @@ TReportRecordList TDataAccess::GetStockItemListForPrescriptionReport(TReportRowF
     return records;
 }
 
-void TDataAccess::UpdateReportedPrescription(int32_t id) {
+void TReportRepository::UpdateReportedPrescription(int32_t id) {
     UpdateReportedPrescriptions({id});
 }
 
-void TDataAccess::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
+void TReportRepository::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
     TTraceScope trace(TraceClass, "UpdateReportedPrescriptions", {static_cast<qint64>(ids.size())});
     // A month's report closes tens of thousands: many keys per statement, two prepared statements at most.
     constexpr qsizetype BatchSize = 500;
@@ -131,7 +132,7 @@ void TDataAccess::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
     }
 }
 
-void TDataAccess::UpdateUnReportedPrescriptions(TDateTime startDate) {
+void TReportRepository::UpdateUnReportedPrescriptions(TDateTime startDate) {
     Write("UpdateUnReportedPrescriptions", {startDate},
           TSqlStatement(QStringLiteral("update Prescription\n"
                                        "set\n"
@@ -145,7 +146,7 @@ void TDataAccess::UpdateUnReportedPrescriptions(TDateTime startDate) {
               .Bind(QStringLiteral(":StartDate"), DateTimeValue(startDate)));
 }
 
-int32_t TDataAccess::GetNextPrescriptionReportSerial(TDateTime day) {
+int32_t TReportRepository::GetNextPrescriptionReportSerial(TDateTime day) {
     TTraceScope trace(TraceClass, "GetNextPrescriptionReportSerial", {day});
     QSqlQuery query = Run(
         TSqlStatement(QStringLiteral("select max(SerialNumber) from PrescriptionReport where ReportYear = :ReportYear"))
@@ -154,7 +155,7 @@ int32_t TDataAccess::GetNextPrescriptionReportSerial(TDateTime day) {
     return trace.Result(serial);
 }
 
-bool TDataAccess::IsPrescriptionReportRecorded(const QString& reportPath) {
+bool TReportRepository::IsPrescriptionReportRecorded(const QString& reportPath) {
     TTraceScope trace(TraceClass, "IsPrescriptionReportRecorded", {reportPath});
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select count(*) from PrescriptionReport "
                                                        "where ReportPath = :ReportPath"))
@@ -162,7 +163,7 @@ bool TDataAccess::IsPrescriptionReportRecorded(const QString& reportPath) {
     return trace.Result(query.next() && query.value(0).toInt() > 0);
 }
 
-void TDataAccess::PutPrescriptionReport(const TPrescriptionReport& report) {
+void TReportRepository::PutPrescriptionReport(const TPrescriptionReport& report) {
     Write(
         "PutPrescriptionReport", {&report},
         TSqlStatement(QStringLiteral("insert into PrescriptionReport\n"

@@ -4,6 +4,7 @@
 #include "core/persistence/TDocumentRepository.h"
 #include "core/persistence/TMedicineRepository.h"
 #include "core/persistence/TPatientRepository.h"
+#include "core/persistence/TReportRepository.h"
 #include "core/persistence/TSequenceRepository.h"
 #include "core/persistence/TSettingsRepository.h"
 #include "core/persistence/TStockRepository.h"
@@ -14,7 +15,8 @@
 struct TRepositories {
     explicit TRepositories(TDatabase& database)
         : Users(database), Settings(database), Medicines(database), Sequences(database),
-          Stock(database, Sequences, Medicines), Documents(database, Stock, Sequences), Patients(database) {}
+          Stock(database, Sequences, Medicines), Documents(database, Stock, Sequences), Patients(database),
+          Reports(database) {}
 
     TUserRepository Users;
     TSettingsRepository Settings;
@@ -23,4 +25,5 @@ struct TRepositories {
     TStockRepository Stock;
     TDocumentRepository Documents;
     TPatientRepository Patients;
+    TReportRepository Reports;
 };
