@@ -633,3 +633,13 @@ void TDataAccess::PutPrescriptionReport(const TPrescriptionReport& report) {
 bool TDataAccess::IsPrescriptionReportRecorded(const QString& reportPath) {
     return m_repositories->Reports.IsPrescriptionReportRecorded(reportPath);
 }
+
+// ---- Maintenance ----
+
+void TDataAccess::GetTableNames(QStringList& list) {
+    m_repositories->Maintenance.GetTableNames(list);
+}
+
+void TDataAccess::ReindexTables(IMaintenanceProgress& progress) {
+    m_repositories->Maintenance.ReindexTables(progress);
+}

@@ -2,6 +2,7 @@
 
 #include "core/persistence/TDatabase.h"
 #include "core/persistence/TDocumentRepository.h"
+#include "core/persistence/TMaintenanceRepository.h"
 #include "core/persistence/TMedicineRepository.h"
 #include "core/persistence/TPatientRepository.h"
 #include "core/persistence/TReportRepository.h"
@@ -16,7 +17,7 @@ struct TRepositories {
     explicit TRepositories(TDatabase& database)
         : Users(database), Settings(database), Medicines(database), Sequences(database),
           Stock(database, Sequences, Medicines), Documents(database, Stock, Sequences), Patients(database),
-          Reports(database) {}
+          Reports(database), Maintenance(database) {}
 
     TUserRepository Users;
     TSettingsRepository Settings;
@@ -26,4 +27,5 @@ struct TRepositories {
     TDocumentRepository Documents;
     TPatientRepository Patients;
     TReportRepository Reports;
+    TMaintenanceRepository Maintenance;
 };
