@@ -1,357 +1,652 @@
 #include "core/persistence/TDataAccess.h"
 
 #include "core/base/TClock.h"
-#include "core/base/TSettings.h"
-#include "core/business/TUser.h"
-#include "core/persistence/TDatabaseCreator.h"
-#include "core/persistence/TDatabaseSchema.h"
-#include "core/persistence/TSqliteSupport.h"
-
-#include <QAtomicInteger>
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlRecord>
-#include <QSqlResult>
-#include <QUrl>
-#include <sqlite3.h>
-
-namespace {
-// Qt keeps connections in one registry per process: every data module needs a name of its own.
-QString NextConnectionName() {
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("KALVO_DB_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
-
-QString NotKalvoDatabase(const QString& path) {
-    return QStringLiteral("A(z) %1 fájl nem Kalvo adatbázis.").arg(path);
-}
-
-bool IsInTransaction(const QSqlDatabase& db) {
-    const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
-    return connection != nullptr && sqlite3_get_autocommit(connection) == 0;
-}
-
-// The columns of the statement read last: the mappings look up each field by name, and building the result's record
-// anew for every field of every row cost a sixth of reading the whole prescription list. Forgotten whenever a
-// statement is prepared, so a result that takes the place of a freed one is never read with the freed one's columns.
-struct TLastColumns {
-    const QSqlResult* Result = nullptr;
-    QString Statement;
-    QSqlRecord Record;
-};
-thread_local TLastColumns lastColumns;
-
-int ColumnIndex(const QSqlQuery& query, const char* column) {
-    const QString statement = query.lastQuery();
-    if (query.result() != lastColumns.Result || statement != lastColumns.Statement || lastColumns.Record.isEmpty())
-        lastColumns = TLastColumns{query.result(), statement, query.record()};
-    const int index = lastColumns.Record.indexOf(QLatin1String(column));
-    if (index < 0)
-        throw EDatabaseError(QStringLiteral("Az eredményben nincs %1 oszlop!").arg(QLatin1String(column)));
-    return index;
-}
-} // namespace
+#include "core/business/TBNOList.h"
+#include "core/business/TClientMessageList.h"
+#include "core/business/TCodeTable.h"
+#include "core/business/TLoginFailure.h"
+#include "core/business/TUserList.h"
+#include "core/masterdata/TDoctorSealList.h"
+#include "core/masterdata/TKalvoSequence.h"
+#include "core/masterdata/TKalvoSettings.h"
+#include "core/masterdata/TMedicineList.h"
+#include "core/masterdata/TMedicineReportList.h"
+#include "core/masterdata/TPatientList.h"
+#include "core/persistence/TDatabase.h"
+#include "core/persistence/TListReader.h"
+#include "core/persistence/TRepositories.h"
+#include "core/prescriptions/TPrescriptionList.h"
+#include "core/reporting/TPrescriptionReport.h"
+#include "core/stock/TDeliveryNoteList.h"
+#include "core/stock/TStockItemList.h"
+#include "core/stock/TStockLevelPoint.h"
+#include "core/stock/TStockOfOtherInstituteViewItemList.h"
+#include "core/stock/TStockQuantityItemList.h"
 
 TDataAccess::TDataAccess(const TSettings& settings, std::shared_ptr<const TClock> clock)
-    : m_settings(settings), m_connectionName(NextConnectionName()) {
-    SetClock(std::move(clock));
+    : m_database(std::make_unique<TDatabase>(settings, std::move(clock))),
+      m_repositories(std::make_unique<TRepositories>(*m_database)) {
     TTraceScope trace(TraceClass, "DataModuleCreate", {TLogArg::ClassRef(QStringLiteral("TDataAccess"))});
     Configure();
 }
 
-TDataAccess::~TDataAccess() {
-    CloseConnection();
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
+TDataAccess::~TDataAccess() = default;
+
+// ---- The database ----
 
 void TDataAccess::Configure() {
     TTraceScope trace(TraceClass, "Configure");
-    CloseConnection();
-    m_dataPath = m_settings.DataPath();
+    m_database->Configure();
 }
 
 void TDataAccess::SetClock(std::shared_ptr<const TClock> clock) {
-    m_clock = clock ? std::move(clock) : std::make_shared<TClock>();
+    m_database->SetClock(std::move(clock));
+}
+
+const TClock& TDataAccess::Clock() const {
+    return m_database->Clock();
+}
+
+void TDataAccess::SetCurrentUserId(int32_t userId) {
+    m_database->SetCurrentUserId(userId);
+}
+
+int32_t TDataAccess::CurrentUserId() const {
+    return m_database->CurrentUserId();
 }
 
 QString TDataAccess::DatabasePath() const {
-    return QDir(m_dataPath).filePath(QLatin1String(DatabaseFileName));
+    return m_database->DatabasePath();
 }
 
 QSqlDatabase TDataAccess::Connection() {
-    if (!QSqlDatabase::contains(m_connectionName) || !QSqlDatabase::database(m_connectionName, false).isOpen())
-        Open();
-    return QSqlDatabase::database(m_connectionName, false);
-}
-
-void TDataAccess::CloseConnection() {
-    m_keptQueries.clear();
-    if (QSqlDatabase::contains(m_connectionName))
-        QSqlDatabase::database(m_connectionName, false).close();
-    m_inTransaction = false;
-}
-
-void TDataAccess::Open() {
-    m_keptQueries.clear();
-    const QString path = DatabasePath();
-    if (!QFileInfo::exists(path))
-        OpenMissingDatabase(path);
-
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                          ? QSqlDatabase::database(m_connectionName, false)
-                          : QSqlDatabase::addDatabase(QLatin1String(TSqliteSupport::DriverName), m_connectionName);
-    // mode=rw: a file that vanished since the test above is an error, not a new empty database.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(QStringLiteral("mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    if (!db.open())
-        throw EDatabaseError(QStringLiteral("Az adatbázis nem nyitható meg (%1): %2")
-                                 .arg(path, TSqliteSupport::EngineText(db.lastError())));
-    try {
-        PrepareConnection(db, path);
-    } catch (...) {
-        db.close();
-        throw;
-    }
-}
-
-void TDataAccess::OpenMissingDatabase(const QString& path) {
-    const QString password = m_settings.InitialAdminPassword();
-    if (password.isEmpty())
-        throw EDatabaseError(
-            QStringLiteral("Az adatbázis nem található: %1\n"
-                           "Hozza létre a „kalvoctl init” paranccsal, vagy adja meg az adminisztrátor első "
-                           "jelszavát a beállítófájl [Application] szakaszának InitialAdminPassword kulcsában!")
-                .arg(path));
-    try {
-        TDatabaseCreator::CreateDataFolder(m_dataPath, password, m_clock->Now());
-    } catch (const EDatabaseError&) {
-        // A second program started at the same moment may have made it first; that one is as good as ours.
-        if (!QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            throw;
-    }
-}
-
-void TDataAccess::PrepareConnection(QSqlDatabase& db, const QString& path) {
-    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(TSqliteSupport::BusyTimeoutMs));
-    {
-        // SQLite reads the file only at the first statement: this is where a foreign file shows.
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            if (TSqliteSupport::IsNotADatabase(probe.lastError()))
-                throw EDatabaseError(NotKalvoDatabase(path));
-            throw EDatabaseError(QStringLiteral("Az adatbázis nem olvasható (%1): %2")
-                                     .arg(path, TSqliteSupport::EngineText(probe.lastError())));
-        }
-    }
-    const int stored = TDatabaseSchema::StoredVersion(db);
-    if (stored < 1)
-        throw EDatabaseError(NotKalvoDatabase(path));
-    const int latest = TDatabaseSchema::LatestVersion();
-    if (stored > latest)
-        throw EDatabaseError(QStringLiteral("A(z) %1 adatbázist a program egy újabb változata készítette "
-                                            "(adatbázis-verzió: %2, a program ismerete: %3). Kérem, használja a "
-                                            "program újabb változatát!")
-                                 .arg(path)
-                                 .arg(stored)
-                                 .arg(latest));
-
-    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-    // The program keeps its references itself (soft deletion); the store enforces none.
-    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
-    // A replacing statement ("insert or replace", "update or replace") deletes the row it replaces; only with
-    // recursive triggers does that deletion fire the triggers that keep the stock-line sums of StockItemGroup.
-    TSqliteSupport::Exec(db, QStringLiteral("PRAGMA recursive_triggers = ON"));
-    TSqliteSupport::RegisterUnicodeUpper(db);
-
-    if (stored < latest) {
-        TSqliteSupport::Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            // Another program on this workstation (kalvoctl, Kestro) may have upgraded it while this one waited
-            // for the lock.
-            TDatabaseSchema::Upgrade(db, TDatabaseSchema::StoredVersion(db), m_clock->Now());
-            TSqliteSupport::Exec(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            if (IsInTransaction(db))
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            throw;
-        }
-    }
+    return m_database->Connection();
 }
 
 QSqlQuery TDataAccess::CreateQuery() {
-    QSqlQuery query(Connection());
-    query.setForwardOnly(true);
-    return query;
-}
-
-QSqlQuery TDataAccess::Prepare(const QString& statement) {
-    lastColumns = TLastColumns();
-    QSqlQuery query = CreateQuery();
-    if (!query.prepare(statement))
-        throw EDatabaseError(
-            QStringLiteral("Hibás adatbázis-utasítás: %1").arg(TSqliteSupport::EngineText(query.lastError())));
-    return query;
-}
-
-void TDataAccess::Execute(QSqlQuery& query) {
-    if (!query.exec())
-        throw EDatabaseError(
-            QStringLiteral("Az adatbázis-művelet nem sikerült: %1").arg(TSqliteSupport::EngineText(query.lastError())));
-}
-
-QSqlQuery TDataAccess::Run(const TSqlStatement& statement) {
-    QSqlQuery query = Prepare(statement.Text());
-    for (const auto& [name, value] : statement.Bindings())
-        query.bindValue(name, value);
-    Execute(query);
-    return query;
-}
-
-int TDataAccess::RunKept(const TSqlStatement& statement) {
-    auto kept = m_keptQueries.find(statement.Text());
-    if (kept == m_keptQueries.end()) {
-        QSqlQuery query = Prepare(statement.Text());
-        kept = m_keptQueries.insert(statement.Text(), query);
-    }
-    QSqlQuery& query = *kept;
-    for (const auto& [name, value] : statement.Bindings())
-        query.bindValue(name, value);
-    // Reset also after a failure, so that the kept statement holds nothing until its next run.
-    if (!query.exec()) {
-        const QString error = TSqliteSupport::EngineText(query.lastError());
-        query.finish();
-        throw EDatabaseError(QStringLiteral("Az adatbázis-művelet nem sikerült: %1").arg(error));
-    }
-    const int changed = query.numRowsAffected();
-    query.finish();
-    return changed;
-}
-
-bool TDataAccess::HasRows(const TSqlStatement& statement) {
-    QSqlQuery query = Run(statement);
-    return query.next();
+    return m_database->CreateQuery();
 }
 
 int32_t TDataAccess::GetLastAutoIncValue(const QString& tableName) {
-    // "StockItem.db" names the table StockItem, as the one-file-per-table store did.
-    QString table = QFileInfo(tableName).fileName();
-    const qsizetype dot = table.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0)
-        table.truncate(dot);
+    return m_database->GetLastAutoIncValue(tableName);
+}
 
-    QSqlQuery known = Run(TSqlStatement(QStringLiteral("select name from sqlite_master\n"
-                                                       "where type = 'table' and name = :Name collate nocase"))
-                              .Bind(QStringLiteral(":Name"), table));
-    if (!known.next())
-        throw EDatabaseError(QStringLiteral("Ismeretlen adatbázistábla: %1").arg(tableName));
-    const QString storedName = known.value(0).toString();
-
-    QSqlQuery sequence = Run(TSqlStatement(QStringLiteral("select seq from sqlite_sequence where name = :Name"))
-                                 .Bind(QStringLiteral(":Name"), storedName));
-    return sequence.next() ? sequence.value(0).toInt() : 0;
+bool TDataAccess::InTransaction() const {
+    return m_database->InTransaction();
 }
 
 void TDataAccess::BeginTransaction() {
-    if (m_inTransaction)
-        throw EDatabaseError(QStringLiteral("Programhiba: egy adatbázis-tranzakción belül nem indítható újabb!"));
-    QSqlQuery query(Connection());
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throw EDatabaseError(QStringLiteral("Az adatbázis-tranzakció nem indítható: %1")
-                                 .arg(TSqliteSupport::EngineText(query.lastError())));
-    m_inTransaction = true;
+    m_database->BeginTransaction();
 }
 
 void TDataAccess::CommitTransaction() {
-    QSqlQuery query(Connection());
-    if (!query.exec(QStringLiteral("COMMIT")))
-        throw EDatabaseError(QStringLiteral("Az adatbázis-tranzakció nem zárható le: %1")
-                                 .arg(TSqliteSupport::EngineText(query.lastError())));
-    m_inTransaction = false;
+    m_database->CommitTransaction();
 }
 
 void TDataAccess::RollbackTransaction() {
-    m_inTransaction = false;
-    // Called while an exception is on its way: a failing rollback must not replace it.
-    try {
-        if (!QSqlDatabase::contains(m_connectionName))
-            return;
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen() && IsInTransaction(db))
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-    } catch (...) {
-    }
+    m_database->RollbackTransaction();
 }
 
-const TLogArgs& TDataAccess::ResultsetArgs() {
-    static const TLogArgs args{TLogArg::ClassRef(QStringLiteral("QSqlQuery"))};
-    return args;
+QSqlQuery TDataAccess::Prepare(const QString& statement) {
+    return m_database->Prepare(statement);
 }
 
-QVariant TDataAccess::NowValue() const {
-    return DateTimeValue(m_clock->Now());
+void TDataAccess::Execute(QSqlQuery& query) {
+    TDatabase::Execute(query);
 }
 
 int32_t TDataAccess::FieldInt(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return value.isNull() ? 0 : value.toInt();
+    return TDatabase::FieldInt(query, column);
 }
 
 double TDataAccess::FieldFloat(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return value.isNull() ? 0.0 : value.toDouble();
+    return TDatabase::FieldFloat(query, column);
 }
 
 bool TDataAccess::FieldBool(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return !value.isNull() && value.toLongLong() != 0;
+    return TDatabase::FieldBool(query, column);
 }
 
 QString TDataAccess::FieldText(const QSqlQuery& query, const char* column) {
-    const QVariant value = query.value(ColumnIndex(query, column));
-    return value.isNull() ? QString::fromLatin1("") : value.toString();
+    return TDatabase::FieldText(query, column);
 }
 
 TDateTime TDataAccess::FieldDateTime(const QSqlQuery& query, const char* column) {
-    return DateTimeFromStorage(query.value(ColumnIndex(query, column)));
+    return TDatabase::FieldDateTime(query, column);
 }
 
 TDateTime TDataAccess::DateTimeFromStorage(const QVariant& value) {
-    if (value.isNull())
-        return TDateTime();
-    const QString text = value.toString();
-    // "YYYY-MM-DDTHH:MM:SS" with or without ".zzz", read digit by digit: the stock views read three dates a row
-    // from tens of thousands of rows, and the general parser asks the time zone rules for every one of them.
-    const qsizetype length = text.size();
-    if (length != 19 && length != 23)
-        return TDateTime::FromStorageText(text);
-    static constexpr char Pattern[] = "dddd-dd-ddTdd:dd:dd.ddd";
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (Pattern[i] == 'd' ? !c.isDigit() || c.unicode() > '9' : c.unicode() != static_cast<char16_t>(Pattern[i]))
-            return TDateTime::FromStorageText(text);
-    }
-    const auto number = [&text](qsizetype from, qsizetype count) {
-        int result = 0;
-        for (qsizetype i = from; i < from + count; ++i)
-            result = result * 10 + (text.at(i).unicode() - u'0');
-        return result;
-    };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2), length == 23 ? number(20, 3) : 0);
-    if (!date.isValid() || !time.isValid())
-        return TDateTime::FromStorageText(text);
-    static const QDate epoch(1899, 12, 30);
-    return TDateTime(static_cast<double>(epoch.daysTo(date)) +
-                     static_cast<double>(time.msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000));
+    return TDatabase::DateTimeFromStorage(value);
 }
 
 QVariant TDataAccess::DateTimeValue(TDateTime value) {
-    return QVariant(value.ToStorageText());
+    return TDatabase::DateTimeValue(value);
+}
+
+// ---- Users and code tables ----
+
+std::unique_ptr<TUser> TDataAccess::MapUserFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapUserFromResultset(query);
+}
+
+std::unique_ptr<TUser> TDataAccess::Login(const QString& loginName, const QString& password) {
+    return m_repositories->Users.Login(loginName, password);
+}
+
+std::unique_ptr<TUserList> TDataAccess::GetUserListFiltered(const QString& nameFilter, const QString& loginNameFilter) {
+    return m_repositories->Users.GetUserListFiltered(nameFilter, loginNameFilter);
+}
+
+std::unique_ptr<TUser> TDataAccess::GetUserByLoginName(const QString& loginName) {
+    return m_repositories->Users.GetUserByLoginName(loginName);
+}
+
+std::unique_ptr<TUser> TDataAccess::GetUser(int32_t id) {
+    return m_repositories->Users.GetUser(id);
+}
+
+void TDataAccess::SetUserPassword(int32_t userId, const QString& passwordHash, TDateTime passwordExpired) {
+    m_repositories->Users.SetUserPassword(userId, passwordHash, passwordExpired);
+}
+
+void TDataAccess::SetUserMustChangePassword(int32_t userId, bool mustChangePassword) {
+    m_repositories->Users.SetUserMustChangePassword(userId, mustChangePassword);
+}
+
+TLoginFailure TDataAccess::GetLoginFailure(const QString& loginName) {
+    return m_repositories->Users.GetLoginFailure(loginName);
+}
+
+void TDataAccess::SetLoginFailure(const QString& loginName, const TLoginFailure& failure) {
+    m_repositories->Users.SetLoginFailure(loginName, failure);
+}
+
+void TDataAccess::DeleteLoginFailure(const QString& loginName) {
+    m_repositories->Users.DeleteLoginFailure(loginName);
+}
+
+void TDataAccess::SetUser(const TUser& user) {
+    m_repositories->Users.SetUser(user);
+}
+
+void TDataAccess::SetUserLastLogin(const TUser& user) {
+    m_repositories->Users.SetUserLastLogin(user);
+}
+
+void TDataAccess::PutUser(const TUser& user) {
+    m_repositories->Users.PutUser(user);
+}
+
+void TDataAccess::DeleteUser(const TUser& user) {
+    m_repositories->Users.DeleteUser(user);
+}
+
+void TDataAccess::SetUserClosedLogin(int32_t userId, bool isClosedLogin) {
+    m_repositories->Users.SetUserClosedLogin(userId, isClosedLogin);
+}
+
+std::unique_ptr<TCountryCodeList> TDataAccess::GetCountryCodeList() {
+    return m_repositories->Users.GetCountryCodeList();
+}
+
+std::unique_ptr<TNationalityList> TDataAccess::GetNationalityList() {
+    return m_repositories->Users.GetNationalityList();
+}
+
+std::unique_ptr<TIdentityTypeList> TDataAccess::GetIdentityTypeList() {
+    return m_repositories->Users.GetIdentityTypeList();
+}
+
+std::unique_ptr<TTransactionTypeList> TDataAccess::GetTransactionTypeList() {
+    return m_repositories->Users.GetTransactionTypeList();
+}
+
+std::unique_ptr<TCountryCode> TDataAccess::MapCountryCodeFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapCountryCodeFromResultset(query);
+}
+
+std::unique_ptr<TNationality> TDataAccess::MapNationalityFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapNationalityFromResultset(query);
+}
+
+std::unique_ptr<TIdentityType> TDataAccess::MapIdentityTypeFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapIdentityTypeFromResultset(query);
+}
+
+std::unique_ptr<TTransactionType> TDataAccess::MapTransactionTypeFromResultset(const QSqlQuery& query) {
+    return m_repositories->Users.MapTransactionTypeFromResultset(query);
+}
+
+std::unique_ptr<TNameValueItemList> TDataAccess::GetCodeTableRows(const TCodeTable& table) {
+    return m_repositories->Users.GetCodeTableRows(table);
+}
+
+bool TDataAccess::IsCodeExists(const TCodeTable& table, const QString& code) {
+    return m_repositories->Users.IsCodeExists(table, code);
+}
+
+void TDataAccess::PutCode(const TCodeTable& table, const QString& code, const QString& name) {
+    m_repositories->Users.PutCode(table, code, name);
+}
+
+int TDataAccess::SetCodeActive(const TCodeTable& table, const QString& code, bool active) {
+    return m_repositories->Users.SetCodeActive(table, code, active);
+}
+
+// ---- Institution settings and the translation table ----
+
+std::unique_ptr<TKalvoSettings> TDataAccess::MapKalvoSettingFromResultset(const QSqlQuery& query) {
+    return m_repositories->Settings.MapKalvoSettingFromResultset(query);
+}
+
+std::unique_ptr<TKalvoSettings> TDataAccess::GetKalvoSetting() {
+    return m_repositories->Settings.GetKalvoSetting();
+}
+
+bool TDataAccess::IsKalvoSettingExists() {
+    return m_repositories->Settings.IsKalvoSettingExists();
+}
+
+void TDataAccess::PutKalvoSetting(const TKalvoSettings& settings) {
+    m_repositories->Settings.PutKalvoSetting(settings);
+}
+
+void TDataAccess::SetKalvoSetting(const TKalvoSettings& settings) {
+    m_repositories->Settings.SetKalvoSetting(settings);
+}
+
+std::unique_ptr<TClientMessageItem> TDataAccess::MapClientMessageFromResultset(const QSqlQuery& query) {
+    return m_repositories->Settings.MapClientMessageFromResultset(query);
+}
+
+bool TDataAccess::IsClientMessageExists(const QString& messageType, const QString& language,
+                                        const QString& componentText) {
+    return m_repositories->Settings.IsClientMessageExists(messageType, language, componentText);
+}
+
+void TDataAccess::AddClientMessage(const QString& messageType, const QString& language, const QString& componentText) {
+    m_repositories->Settings.AddClientMessage(messageType, language, componentText);
+}
+
+std::unique_ptr<TClientMessageList> TDataAccess::LoadClientMessageList() {
+    return m_repositories->Settings.LoadClientMessageList();
+}
+
+// ---- Medicines and disease codes ----
+
+std::unique_ptr<TMedicine> TDataAccess::MapMedicineFromResultset(const QSqlQuery& query) {
+    return m_repositories->Medicines.MapMedicineFromResultset(query);
+}
+
+std::unique_ptr<TMedicine> TDataAccess::GetMedicine(int32_t id) {
+    return m_repositories->Medicines.GetMedicine(id);
+}
+
+std::unique_ptr<TMedicine> TDataAccess::GetActiveMedicine(const QString& ttt) {
+    return m_repositories->Medicines.GetActiveMedicine(ttt);
+}
+
+std::unique_ptr<TMedicineList> TDataAccess::GetMedicineListFiltered(const QString& code, const QString& name,
+                                                                    const QString& tk, const QString& atc) {
+    return m_repositories->Medicines.GetMedicineListFiltered(code, name, tk, atc);
+}
+
+void TDataAccess::SetMedicine(const TMedicine& medicine) {
+    m_repositories->Medicines.SetMedicine(medicine);
+}
+
+void TDataAccess::PutMedicine(const TMedicine& medicine) {
+    m_repositories->Medicines.PutMedicine(medicine);
+}
+
+std::unique_ptr<TMedicineList> TDataAccess::GetActiveMedicineKeyList() {
+    return m_repositories->Medicines.GetActiveMedicineKeyList();
+}
+
+void TDataAccess::StoreMedicines(const QList<const TMedicine*>& medicines) {
+    m_repositories->Medicines.StoreMedicines(medicines);
+}
+
+std::unique_ptr<TBNO> TDataAccess::MapBNOFromResultset(const QSqlQuery& query) {
+    return m_repositories->Medicines.MapBNOFromResultset(query);
+}
+
+std::unique_ptr<TBNOList> TDataAccess::GetActualBNOList(const QString& codeFilter, const QString& nameFilter) {
+    return m_repositories->Medicines.GetActualBNOList(codeFilter, nameFilter);
+}
+
+std::unique_ptr<TBNOList> TDataAccess::GetBNOList(const QString& codeList) {
+    return m_repositories->Medicines.GetBNOList(codeList);
+}
+
+QList<TBNORow> TDataAccess::GetBNORows() {
+    return m_repositories->Medicines.GetBNORows();
+}
+
+void TDataAccess::StoreBNORows(const QList<TBNORow>& inserts, const QList<TBNORow>& updates) {
+    m_repositories->Medicines.StoreBNORows(inserts, updates);
+}
+
+// ---- Counters ----
+
+std::unique_ptr<TKalvoSequence> TDataAccess::GetSequence(const QString& sequenceKey, const QString& subKey) {
+    return m_repositories->Sequences.GetSequence(sequenceKey, subKey);
+}
+
+std::unique_ptr<TKalvoSequence> TDataAccess::GetSequence(const QString& sequenceKey) {
+    return m_repositories->Sequences.GetSequence(sequenceKey);
+}
+
+void TDataAccess::CommitSequence(const TKalvoSequence& sequence) {
+    m_repositories->Sequences.CommitSequence(sequence);
+}
+
+// ---- Stock lines, levels and views ----
+
+std::unique_ptr<TMedicineReportList> TDataAccess::GetMedicineReportList(int32_t tttRef, bool onlyPositive,
+                                                                        bool onlyExpired, TDateTime stockDate) {
+    return m_repositories->Stock.GetMedicineReportList(tttRef, onlyPositive, onlyExpired, stockDate);
+}
+
+std::unique_ptr<TStockItem> TDataAccess::MapStockItemFromResultset(const QSqlQuery& query) {
+    return m_repositories->Stock.MapStockItemFromResultset(query);
+}
+
+std::unique_ptr<TStockItem> TDataAccess::GetStockItem(int32_t id) {
+    return m_repositories->Stock.GetStockItem(id);
+}
+
+void TDataAccess::FillStockItemListForDeliveryNote(int32_t deliveryNoteId, TStockItemList& list) {
+    m_repositories->Stock.FillStockItemListForDeliveryNote(deliveryNoteId, list);
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForDeliveryNote(int32_t deliveryNoteId) {
+    return m_repositories->Stock.GetStockItemListForDeliveryNote(deliveryNoteId);
+}
+
+void TDataAccess::FillStockItemListForPrescription(int32_t prescriptionId, TStockItemList& list) {
+    m_repositories->Stock.FillStockItemListForPrescription(prescriptionId, list);
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForView(int32_t tttRef) {
+    return m_repositories->Stock.GetStockItemListForView(tttRef);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenStockItemListForView(int32_t tttRef, TStockItemList& into) {
+    return m_repositories->Stock.OpenStockItemListForView(tttRef, into);
+}
+
+std::unique_ptr<TStockItemList> TDataAccess::GetActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                       TDateTime stockDate, int32_t expirationFilter) {
+    return m_repositories->Stock.GetActualStockListForView(tttRef, onlyPositive, stockDate, expirationFilter);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                     TDateTime stockDate, int32_t expirationFilter,
+                                                                     TStockItemList& into) {
+    return m_repositories->Stock.OpenActualStockListForView(tttRef, onlyPositive, stockDate, expirationFilter, into);
+}
+
+std::unique_ptr<TStockQuantityItemList>
+TDataAccess::GetAvailableStockQuantityItemList(int32_t tttRef, bool onlyPositive, int32_t expirationFilter) {
+    return m_repositories->Stock.GetAvailableStockQuantityItemList(tttRef, onlyPositive, expirationFilter);
+}
+
+std::unique_ptr<TStockOfOtherInstituteViewItemList>
+TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QString& deliveryNameFilter,
+                                                       const QString& deliveryNoteNumberFilter, bool onlyOutstanding) {
+    return m_repositories->Stock.GetStockListOfOtherInstituteItemsFiltered(tttRef, deliveryNameFilter,
+                                                                           deliveryNoteNumberFilter, onlyOutstanding);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenStockListOfOtherInstituteItems(int32_t tttRef,
+                                                                             const QString& deliveryNameFilter,
+                                                                             const QString& deliveryNoteNumberFilter,
+                                                                             bool onlyOutstanding,
+                                                                             TStockOfOtherInstituteViewItemList& into) {
+    return m_repositories->Stock.OpenStockListOfOtherInstituteItems(tttRef, deliveryNameFilter,
+                                                                    deliveryNoteNumberFilter, onlyOutstanding, into);
+}
+
+std::unique_ptr<TStockQuantityItemList>
+TDataAccess::GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, int32_t tttRef, bool onlyOutstanding) {
+    return m_repositories->Stock.GetQuantityListOfStocksDeliveredFotOtherInstitute(batchId, tttRef, onlyOutstanding);
+}
+
+double TDataAccess::GetAvailableStock(int32_t tttRef) {
+    return m_repositories->Stock.GetAvailableStock(tttRef);
+}
+
+double TDataAccess::GetAvailableStock(int32_t tttRef, TDateTime expirationDate) {
+    return m_repositories->Stock.GetAvailableStock(tttRef, expirationDate);
+}
+
+QList<TStockLevelPoint> TDataAccess::GetStockLevelHistory(int32_t tttRef) {
+    return m_repositories->Stock.GetStockLevelHistory(tttRef);
+}
+
+bool TDataAccess::CheckExpiredStockExists(bool onlyPositive) {
+    return m_repositories->Stock.CheckExpiredStockExists(onlyPositive);
+}
+
+bool TDataAccess::CheckUnprescriptedStockExists(bool onlyOutstanding) {
+    return m_repositories->Stock.CheckUnprescriptedStockExists(onlyOutstanding);
+}
+
+void TDataAccess::PutStockItem(TStockItem& item) {
+    m_repositories->Stock.PutStockItem(item);
+}
+
+void TDataAccess::SetStockItem(const TStockItem& item) {
+    m_repositories->Stock.SetStockItem(item);
+}
+
+void TDataAccess::InternalPutStockItem(TStockItem& item) {
+    m_repositories->Stock.InternalPutStockItem(item);
+}
+
+void TDataAccess::InternalSetStockItem(const TStockItem& item) {
+    m_repositories->Stock.InternalSetStockItem(item);
+}
+
+void TDataAccess::DeleteStockItem(const TStockItem& item) {
+    m_repositories->Stock.DeleteStockItem(item);
+}
+
+// ---- Delivery notes and prescriptions ----
+
+std::unique_ptr<TDeliveryNote> TDataAccess::MapDeliveryNoteFromResultset(const QSqlQuery& query) {
+    return m_repositories->Documents.MapDeliveryNoteFromResultset(query);
+}
+
+std::unique_ptr<TDeliveryNote> TDataAccess::GetDeliveryNote(int32_t id, bool withLines) {
+    return m_repositories->Documents.GetDeliveryNote(id, withLines);
+}
+
+std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const QString& partnerFilter,
+                                                                           const QString& numberFilter) {
+    return m_repositories->Documents.GetDeliveryNoteListForView(partnerFilter, numberFilter);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForView(const QString& partnerFilter,
+                                                                      const QString& numberFilter,
+                                                                      TDeliveryNoteList& into) {
+    return m_repositories->Documents.OpenDeliveryNoteListForView(partnerFilter, numberFilter, into);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForPage(const QString& partnerFilter,
+                                                                      const QString& numberFilter,
+                                                                      TDeliveryNoteList& into) {
+    return m_repositories->Documents.OpenDeliveryNoteListForPage(partnerFilter, numberFilter, into);
+}
+
+bool TDataAccess::CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber) {
+    return m_repositories->Documents.CheckDeliveryNoteNumberUnique(id, deliveryNoteNumber);
+}
+
+void TDataAccess::PutDeliveryNote(TDeliveryNote& note) {
+    m_repositories->Documents.PutDeliveryNote(note);
+}
+
+void TDataAccess::SetDeliveryNote(TDeliveryNote& note) {
+    m_repositories->Documents.SetDeliveryNote(note);
+}
+
+void TDataAccess::InternalPutDeliveryNote(TDeliveryNote& note) {
+    m_repositories->Documents.InternalPutDeliveryNote(note);
+}
+
+void TDataAccess::InternalSetDeliveryNote(TDeliveryNote& note) {
+    m_repositories->Documents.InternalSetDeliveryNote(note);
+}
+
+std::unique_ptr<TPrescription> TDataAccess::MapPrescriptionFromResultset(const QSqlQuery& query) {
+    return m_repositories->Documents.MapPrescriptionFromResultset(query);
+}
+
+std::unique_ptr<TPrescription> TDataAccess::GetPrescription(int32_t id) {
+    return m_repositories->Documents.GetPrescription(id);
+}
+
+std::unique_ptr<TPrescriptionList> TDataAccess::GetPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                           const QString& patientFilter) {
+    return m_repositories->Documents.GetPrescriptionListForView(tttRef, idFilter, patientFilter);
+}
+
+std::unique_ptr<TListReader> TDataAccess::OpenPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                      const QString& patientFilter,
+                                                                      TPrescriptionList& into) {
+    return m_repositories->Documents.OpenPrescriptionListForView(tttRef, idFilter, patientFilter, into);
+}
+
+bool TDataAccess::IsPrescriptionIdExists(const QString& prescriptionId) {
+    return m_repositories->Documents.IsPrescriptionIdExists(prescriptionId);
+}
+
+void TDataAccess::PutPrescription(TPrescription& prescription) {
+    m_repositories->Documents.PutPrescription(prescription);
+}
+
+void TDataAccess::SetPrescription(TPrescription& prescription) {
+    m_repositories->Documents.SetPrescription(prescription);
+}
+
+void TDataAccess::DeletePrescription(const TPrescription& prescription) {
+    m_repositories->Documents.DeletePrescription(prescription);
+}
+
+void TDataAccess::InternalPutPrescription(TPrescription& prescription) {
+    m_repositories->Documents.InternalPutPrescription(prescription);
+}
+
+void TDataAccess::InternalSetPrescription(TPrescription& prescription) {
+    m_repositories->Documents.InternalSetPrescription(prescription);
+}
+
+// ---- Patients and doctor seals ----
+
+std::unique_ptr<TPatient> TDataAccess::MapPatientFromResultset(const QSqlQuery& query) {
+    return m_repositories->Patients.MapPatientFromResultset(query);
+}
+
+std::unique_ptr<TPatient> TDataAccess::GetPatient(const QString& id) {
+    return m_repositories->Patients.GetPatient(id);
+}
+
+std::unique_ptr<TPatientList> TDataAccess::GetPatientListFiltered(const QString& nameFilter, const QString& idFilter) {
+    return m_repositories->Patients.GetPatientListFiltered(nameFilter, idFilter);
+}
+
+bool TDataAccess::IsPatientIdExists(const QString& id) {
+    return m_repositories->Patients.IsPatientIdExists(id);
+}
+
+bool TDataAccess::IsLivePatientIdExists(const QString& id) {
+    return m_repositories->Patients.IsLivePatientIdExists(id);
+}
+
+void TDataAccess::PutPatient(const TPatient& patient) {
+    m_repositories->Patients.PutPatient(patient);
+}
+
+void TDataAccess::SetPatient(const TPatient& patient) {
+    m_repositories->Patients.SetPatient(patient);
+}
+
+void TDataAccess::DeletePatient(const TPatient& patient) {
+    m_repositories->Patients.DeletePatient(patient);
+}
+
+std::unique_ptr<TDoctorSeal> TDataAccess::MapDoctorSealFromResultset(const QSqlQuery& query) {
+    return m_repositories->Patients.MapDoctorSealFromResultset(query);
+}
+
+std::unique_ptr<TDoctorSeal> TDataAccess::GetDoctorSeal(const QString& sealNumber) {
+    return m_repositories->Patients.GetDoctorSeal(sealNumber);
+}
+
+std::unique_ptr<TDoctorSealList> TDataAccess::GetDoctorSealListFiltered(const QString& nameFilter,
+                                                                        const QString& sealNumberFilter) {
+    return m_repositories->Patients.GetDoctorSealListFiltered(nameFilter, sealNumberFilter);
+}
+
+bool TDataAccess::IsSealNumberExists(const QString& sealNumber) {
+    return m_repositories->Patients.IsSealNumberExists(sealNumber);
+}
+
+bool TDataAccess::IsLiveSealNumberExists(const QString& sealNumber) {
+    return m_repositories->Patients.IsLiveSealNumberExists(sealNumber);
+}
+
+void TDataAccess::PutDoctorSeal(const TDoctorSeal& seal) {
+    m_repositories->Patients.PutDoctorSeal(seal);
+}
+
+void TDataAccess::SetDoctorSeal(const TDoctorSeal& seal) {
+    m_repositories->Patients.SetDoctorSeal(seal);
+}
+
+void TDataAccess::DeleteDoctorSeal(const TDoctorSeal& seal) {
+    m_repositories->Patients.DeleteDoctorSeal(seal);
+}
+
+// ---- Monthly report bookkeeping ----
+
+TReportRowValuesList TDataAccess::GetStockItemListForPrescriptionReport(TDateTime start, TDateTime end,
+                                                                        TNotReportableList& notReportable) {
+    return m_repositories->Reports.GetStockItemListForPrescriptionReport(start, end, notReportable);
+}
+
+void TDataAccess::UpdateReportedPrescription(int32_t id) {
+    m_repositories->Reports.UpdateReportedPrescription(id);
+}
+
+void TDataAccess::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
+    m_repositories->Reports.UpdateReportedPrescriptions(ids);
+}
+
+void TDataAccess::UpdateUnReportedPrescriptions(TDateTime startDate) {
+    m_repositories->Reports.UpdateUnReportedPrescriptions(startDate);
+}
+
+int32_t TDataAccess::GetNextPrescriptionReportSerial(TDateTime day) {
+    return m_repositories->Reports.GetNextPrescriptionReportSerial(day);
+}
+
+void TDataAccess::PutPrescriptionReport(const TPrescriptionReport& report) {
+    m_repositories->Reports.PutPrescriptionReport(report);
+}
+
+bool TDataAccess::IsPrescriptionReportRecorded(const QString& reportPath) {
+    return m_repositories->Reports.IsPrescriptionReportRecorded(reportPath);
+}
+
+// ---- Maintenance ----
+
+void TDataAccess::GetTableNames(QStringList& list) {
+    m_repositories->Maintenance.GetTableNames(list);
+}
+
+void TDataAccess::ReindexTables(IMaintenanceProgress& progress) {
+    m_repositories->Maintenance.ReindexTables(progress);
 }

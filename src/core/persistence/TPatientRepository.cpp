@@ -1,4 +1,4 @@
-#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TPatientRepository.h"
 
 #include "core/masterdata/TDoctorSealList.h"
 #include "core/masterdata/TPatientList.h"
@@ -12,7 +12,7 @@ const char* const PatientSelect = "select Patient.*,\n"
                                   "join IdentityType on IdentityType.Id = Patient.IdentityTypeRef\n";
 } // namespace
 
-std::unique_ptr<TPatient> TDataAccess::MapPatientFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TPatient> TPatientRepository::MapPatientFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapPatientFromResultset", ResultsetArgs());
     auto patient = std::make_unique<TPatient>(FieldText(query, "Id"), FieldText(query, "NationalityRef"),
                                               FieldText(query, "IdentityTypeRef"), FieldText(query, "IdentityTypeName"),
@@ -22,29 +22,30 @@ std::unique_ptr<TPatient> TDataAccess::MapPatientFromResultset(const QSqlQuery& 
     return patient;
 }
 
-std::unique_ptr<TPatient> TDataAccess::GetPatient(const QString& id) {
+std::unique_ptr<TPatient> TPatientRepository::GetPatient(const QString& id) {
     return ReadOne("GetPatient", {id},
                    TSqlStatement(QString::fromUtf8(PatientSelect) + QStringLiteral("where Patient.Id = :Id"))
                        .Bind(QStringLiteral(":Id"), id),
-                   &TDataAccess::MapPatientFromResultset);
+                   &TPatientRepository::MapPatientFromResultset);
 }
 
-std::unique_ptr<TPatientList> TDataAccess::GetPatientListFiltered(const QString& nameFilter, const QString& idFilter) {
+std::unique_ptr<TPatientList> TPatientRepository::GetPatientListFiltered(const QString& nameFilter,
+                                                                         const QString& idFilter) {
     TSqlStatement statement(QString::fromUtf8(PatientSelect) + QStringLiteral("where Patient.IsDeleted = False"));
     statement.AddContainsFilter(QStringLiteral("Patient.Name"), QStringLiteral("Name"), nameFilter, true)
         .AddContainsFilter(QStringLiteral("Patient.Id"), QStringLiteral("Id"), idFilter, true);
     return ReadList<TPatientList>("GetPatientListFiltered", {nameFilter, idFilter}, statement,
-                                  &TDataAccess::MapPatientFromResultset);
+                                  &TPatientRepository::MapPatientFromResultset);
 }
 
-bool TDataAccess::IsPatientIdExists(const QString& id) {
+bool TPatientRepository::IsPatientIdExists(const QString& id) {
     TTraceScope trace(TraceClass, "IsPatientIdExists", {id});
     return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from Patient\n"
                                                              "where Id  = :Id"))
                                     .Bind(QStringLiteral(":Id"), id)));
 }
 
-bool TDataAccess::IsLivePatientIdExists(const QString& id) {
+bool TPatientRepository::IsLivePatientIdExists(const QString& id) {
     TTraceScope trace(TraceClass, "IsLivePatientIdExists", {id});
     return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from Patient\n"
                                                              "where Id = :Id\n"
@@ -52,7 +53,7 @@ bool TDataAccess::IsLivePatientIdExists(const QString& id) {
                                     .Bind(QStringLiteral(":Id"), id)));
 }
 
-void TDataAccess::PutPatient(const TPatient& patient) {
+void TPatientRepository::PutPatient(const TPatient& patient) {
     Write("PutPatient", {&patient},
           TSqlStatement(QStringLiteral("insert into Patient\n"
                                        "  (Id, IdentityTypeRef, NationalityRef, Name, Gender, BirthDate,\n"
@@ -71,7 +72,7 @@ void TDataAccess::PutPatient(const TPatient& patient) {
               .Bind(QStringLiteral(":IsDeleted"), false));
 }
 
-void TDataAccess::SetPatient(const TPatient& patient) {
+void TPatientRepository::SetPatient(const TPatient& patient) {
     Write("SetPatient", {&patient},
           TSqlStatement(QStringLiteral("update Patient\n"
                                        "set\n"
@@ -95,7 +96,7 @@ void TDataAccess::SetPatient(const TPatient& patient) {
               .Bind(QStringLiteral(":Id"), patient.Id));
 }
 
-void TDataAccess::DeletePatient(const TPatient& patient) {
+void TPatientRepository::DeletePatient(const TPatient& patient) {
     Write("DeletePatient", {&patient},
           TSqlStatement(QStringLiteral("update Patient \n"
                                        "set\n"
@@ -105,7 +106,7 @@ void TDataAccess::DeletePatient(const TPatient& patient) {
               .Bind(QStringLiteral(":Id"), patient.Id));
 }
 
-std::unique_ptr<TDoctorSeal> TDataAccess::MapDoctorSealFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TDoctorSeal> TPatientRepository::MapDoctorSealFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapDoctorSealFromResultset", ResultsetArgs());
     auto seal = std::make_unique<TDoctorSeal>(FieldText(query, "SealNumber"), FieldText(query, "Name"),
                                               FieldText(query, "ANTSZNumber"));
@@ -113,33 +114,33 @@ std::unique_ptr<TDoctorSeal> TDataAccess::MapDoctorSealFromResultset(const QSqlQ
     return seal;
 }
 
-std::unique_ptr<TDoctorSeal> TDataAccess::GetDoctorSeal(const QString& sealNumber) {
+std::unique_ptr<TDoctorSeal> TPatientRepository::GetDoctorSeal(const QString& sealNumber) {
     return ReadOne("GetDoctorSeal", {sealNumber},
                    TSqlStatement(QStringLiteral("select * from DoctorSeal\n"
                                                 "where SealNumber = :SealNumber"))
                        .Bind(QStringLiteral(":SealNumber"), sealNumber),
-                   &TDataAccess::MapDoctorSealFromResultset);
+                   &TPatientRepository::MapDoctorSealFromResultset);
 }
 
-std::unique_ptr<TDoctorSealList> TDataAccess::GetDoctorSealListFiltered(const QString& nameFilter,
-                                                                        const QString& sealNumberFilter) {
+std::unique_ptr<TDoctorSealList> TPatientRepository::GetDoctorSealListFiltered(const QString& nameFilter,
+                                                                               const QString& sealNumberFilter) {
     TSqlStatement statement(QStringLiteral("select *\n"
                                            "from DoctorSeal\n"
                                            "where IsDeleted = False"));
     statement.AddContainsFilter(QStringLiteral("Name"), QStringLiteral("Name"), nameFilter, true)
         .AddContainsFilter(QStringLiteral("SealNumber"), QStringLiteral("SealNumber"), sealNumberFilter, true);
     return ReadList<TDoctorSealList>("GetDoctorSealListFiltered", {nameFilter, sealNumberFilter}, statement,
-                                     &TDataAccess::MapDoctorSealFromResultset);
+                                     &TPatientRepository::MapDoctorSealFromResultset);
 }
 
-bool TDataAccess::IsSealNumberExists(const QString& sealNumber) {
+bool TPatientRepository::IsSealNumberExists(const QString& sealNumber) {
     TTraceScope trace(TraceClass, "IsSealNumberExists", {sealNumber});
     return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from DoctorSeal\n"
                                                              "where SealNumber = :SealNumber"))
                                     .Bind(QStringLiteral(":SealNumber"), sealNumber)));
 }
 
-bool TDataAccess::IsLiveSealNumberExists(const QString& sealNumber) {
+bool TPatientRepository::IsLiveSealNumberExists(const QString& sealNumber) {
     TTraceScope trace(TraceClass, "IsLiveSealNumberExists", {sealNumber});
     return trace.Result(HasRows(TSqlStatement(QStringLiteral("select * from DoctorSeal\n"
                                                              "where SealNumber = :SealNumber\n"
@@ -147,7 +148,7 @@ bool TDataAccess::IsLiveSealNumberExists(const QString& sealNumber) {
                                     .Bind(QStringLiteral(":SealNumber"), sealNumber)));
 }
 
-void TDataAccess::PutDoctorSeal(const TDoctorSeal& seal) {
+void TPatientRepository::PutDoctorSeal(const TDoctorSeal& seal) {
     Write(
         "PutDoctorSeal", {&seal},
         TSqlStatement(QStringLiteral("insert into DoctorSeal\n"
@@ -162,7 +163,7 @@ void TDataAccess::PutDoctorSeal(const TDoctorSeal& seal) {
             .Bind(QStringLiteral(":IsDeleted"), false));
 }
 
-void TDataAccess::SetDoctorSeal(const TDoctorSeal& seal) {
+void TPatientRepository::SetDoctorSeal(const TDoctorSeal& seal) {
     Write("SetDoctorSeal", {&seal},
           TSqlStatement(QStringLiteral("update DoctorSeal\n"
                                        "set\n"
@@ -180,7 +181,7 @@ void TDataAccess::SetDoctorSeal(const TDoctorSeal& seal) {
               .Bind(QStringLiteral(":SealNumber"), seal.SealNumber));
 }
 
-void TDataAccess::DeleteDoctorSeal(const TDoctorSeal& seal) {
+void TPatientRepository::DeleteDoctorSeal(const TDoctorSeal& seal) {
     Write("DeleteDoctorSeal", {&seal},
           TSqlStatement(QStringLiteral("update DoctorSeal\n"
                                        "set\n"

@@ -1,4 +1,4 @@
-#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TReportRepository.h"
 
 #include "core/reporting/TPrescriptionReport.h"
 #include "core/stock/TOperationTypes.h"
@@ -152,7 +152,7 @@ template <class TRow> QString RowText(const TRow& row, int column, bool emptyFor
 template <class TRow> TReportRowValues ReportRowValues(const TRow& row, int32_t id) {
     const auto text = [&row](int column) { return RowText(row, column); };
     const auto number = [&row](int column) { return row.Value(column).toDouble(); };
-    const auto date = [&row](int column) { return TDataAccess::DateTimeFromStorage(row.Value(column)); };
+    const auto date = [&row](int column) { return TDatabase::DateTimeFromStorage(row.Value(column)); };
     TReportRowValues values;
     values.PrescriptionRef = id;
     values.PrescriptionDate = date(ReportPrescriptionDate);
@@ -180,8 +180,8 @@ template <class TRow> TReportRowValues ReportRowValues(const TRow& row, int32_t 
 }
 } // namespace
 
-TReportRowValuesList TDataAccess::GetStockItemListForPrescriptionReport(TDateTime start, TDateTime end,
-                                                                        TNotReportableList& notReportable) {
+TReportRowValuesList TReportRepository::GetStockItemListForPrescriptionReport(TDateTime start, TDateTime end,
+                                                                              TNotReportableList& notReportable) {
     TTraceScope trace(TraceClass, "GetStockItemListForPrescriptionReport", {start, end});
     TReportRowValuesList rows;
     try {
@@ -264,11 +264,11 @@ TReportRowValuesList TDataAccess::GetStockItemListForPrescriptionReport(TDateTim
     return rows;
 }
 
-void TDataAccess::UpdateReportedPrescription(int32_t id) {
+void TReportRepository::UpdateReportedPrescription(int32_t id) {
     UpdateReportedPrescriptions({id});
 }
 
-void TDataAccess::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
+void TReportRepository::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
     TTraceScope trace(TraceClass, "UpdateReportedPrescriptions", {static_cast<qint64>(ids.size())});
     // A month's report closes tens of thousands: many keys per statement, two prepared statements at most.
     constexpr qsizetype BatchSize = 500;
@@ -302,7 +302,7 @@ void TDataAccess::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
     }
 }
 
-void TDataAccess::UpdateUnReportedPrescriptions(TDateTime startDate) {
+void TReportRepository::UpdateUnReportedPrescriptions(TDateTime startDate) {
     Write("UpdateUnReportedPrescriptions", {startDate},
           TSqlStatement(QStringLiteral("update Prescription\n"
                                        "set\n"
@@ -316,7 +316,7 @@ void TDataAccess::UpdateUnReportedPrescriptions(TDateTime startDate) {
               .Bind(QStringLiteral(":StartDate"), DateTimeValue(startDate)));
 }
 
-int32_t TDataAccess::GetNextPrescriptionReportSerial(TDateTime day) {
+int32_t TReportRepository::GetNextPrescriptionReportSerial(TDateTime day) {
     TTraceScope trace(TraceClass, "GetNextPrescriptionReportSerial", {day});
     QSqlQuery query = Run(
         TSqlStatement(QStringLiteral("select max(SerialNumber) from PrescriptionReport where ReportYear = :ReportYear"))
@@ -325,7 +325,7 @@ int32_t TDataAccess::GetNextPrescriptionReportSerial(TDateTime day) {
     return trace.Result(serial);
 }
 
-bool TDataAccess::IsPrescriptionReportRecorded(const QString& reportPath) {
+bool TReportRepository::IsPrescriptionReportRecorded(const QString& reportPath) {
     TTraceScope trace(TraceClass, "IsPrescriptionReportRecorded", {reportPath});
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select count(*) from PrescriptionReport "
                                                        "where ReportPath = :ReportPath"))
@@ -333,7 +333,7 @@ bool TDataAccess::IsPrescriptionReportRecorded(const QString& reportPath) {
     return trace.Result(query.next() && query.value(0).toInt() > 0);
 }
 
-void TDataAccess::PutPrescriptionReport(const TPrescriptionReport& report) {
+void TReportRepository::PutPrescriptionReport(const TPrescriptionReport& report) {
     Write(
         "PutPrescriptionReport", {&report},
         TSqlStatement(QStringLiteral("insert into PrescriptionReport\n"

@@ -1,22 +1,22 @@
+#include "core/persistence/TUserRepository.h"
 #include "core/base/TClock.h"
 #include "core/base/TPasswordHash.h"
 #include "core/business/TCodeTable.h"
 #include "core/business/TLoginFailure.h"
 #include "core/business/TUserList.h"
-#include "core/persistence/TDataAccess.h"
 
 namespace {
 const QString kUserColumns = QStringLiteral("Name, LoginName, PasswordHash, PasswordExpired, Created, LastLoginDate, "
                                             "IsClosedLogin, Rights, MustChangePassword, LastModifier, LastModified");
 
 template <class TItem> std::unique_ptr<TItem> MapCode(const QSqlQuery& query, const char* code, const char* name) {
-    auto item = std::make_unique<TItem>(TDataAccess::FieldText(query, code), TDataAccess::FieldText(query, name));
-    item->IsActive = TDataAccess::FieldBool(query, "IsActive");
+    auto item = std::make_unique<TItem>(TDatabase::FieldText(query, code), TDatabase::FieldText(query, name));
+    item->IsActive = TDatabase::FieldBool(query, "IsActive");
     return item;
 }
 } // namespace
 
-std::unique_ptr<TUser> TDataAccess::MapUserFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TUser> TUserRepository::MapUserFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapUserFromResultset", ResultsetArgs());
     auto user = std::make_unique<TUser>(FieldInt(query, "Id"), FieldText(query, "Name"), FieldText(query, "LoginName"),
                                         FieldText(query, "PasswordHash"), FieldDateTime(query, "PasswordExpired"),
@@ -27,7 +27,7 @@ std::unique_ptr<TUser> TDataAccess::MapUserFromResultset(const QSqlQuery& query)
     return user;
 }
 
-std::unique_ptr<TUser> TDataAccess::Login(const QString& loginName, const QString& password) {
+std::unique_ptr<TUser> TUserRepository::Login(const QString& loginName, const QString& password) {
     TTraceScope trace(TraceClass, "Login", {loginName, TLogArg::Secret()});
     // Stored hashes are salted: the password is checked here, not in the statement.
     auto candidates = ReadList<TUserList, TUser>("GetLoginCandidates", {loginName},
@@ -37,7 +37,7 @@ std::unique_ptr<TUser> TDataAccess::Login(const QString& loginName, const QStrin
                                                                               "  and IsDeleted = False\n"
                                                                               "order by Id"))
                                                      .Bind(QStringLiteral(":LoginName"), loginName),
-                                                 &TDataAccess::MapUserFromResultset);
+                                                 &TUserRepository::MapUserFromResultset);
     std::unique_ptr<TUser> user;
     for (int i = 0; i < candidates->Count() && !user; ++i) {
         if (TPasswordHash::Verify(candidates->GetItem(i)->PasswordHash, password))
@@ -45,7 +45,7 @@ std::unique_ptr<TUser> TDataAccess::Login(const QString& loginName, const QStrin
     }
     // A suspended user is refused by the caller: such an attempt is not a login and stamps nothing.
     if (user && !user->IsClosedLogin) {
-        user->LastLoginDate = m_clock->Now();
+        user->LastLoginDate = Clock().Now();
         const bool rehash = TPasswordHash::IsLegacyDigest(user->PasswordHash);
         const QString newHash = rehash ? TPasswordHash::HashForStorage(password) : QString();
         InTransaction([&] {
@@ -66,16 +66,17 @@ std::unique_ptr<TUser> TDataAccess::Login(const QString& loginName, const QStrin
     return user;
 }
 
-std::unique_ptr<TUserList> TDataAccess::GetUserListFiltered(const QString& nameFilter, const QString& loginNameFilter) {
+std::unique_ptr<TUserList> TUserRepository::GetUserListFiltered(const QString& nameFilter,
+                                                                const QString& loginNameFilter) {
     return ReadList<TUserList, TUser>(
         "GetUserListFiltered", {nameFilter, loginNameFilter},
         TSqlStatement(QStringLiteral("select *\nfrom Users\nwhere IsDeleted = False"))
             .AddContainsFilter(QStringLiteral("Name"), QStringLiteral("Name"), nameFilter, true)
             .AddContainsFilter(QStringLiteral("LoginName"), QStringLiteral("LoginName"), loginNameFilter, true),
-        &TDataAccess::MapUserFromResultset);
+        &TUserRepository::MapUserFromResultset);
 }
 
-std::unique_ptr<TUser> TDataAccess::GetUserByLoginName(const QString& loginName) {
+std::unique_ptr<TUser> TUserRepository::GetUserByLoginName(const QString& loginName) {
     return ReadOne<TUser>("GetUserByLoginName", {loginName},
                           TSqlStatement(QStringLiteral("select *\n"
                                                        "from Users\n"
@@ -83,17 +84,17 @@ std::unique_ptr<TUser> TDataAccess::GetUserByLoginName(const QString& loginName)
                                                        "  and IsDeleted = False\n"
                                                        "order by Id"))
                               .Bind(QStringLiteral(":LoginName"), loginName),
-                          &TDataAccess::MapUserFromResultset);
+                          &TUserRepository::MapUserFromResultset);
 }
 
-std::unique_ptr<TUser> TDataAccess::GetUser(int32_t id) {
+std::unique_ptr<TUser> TUserRepository::GetUser(int32_t id) {
     return ReadOne<TUser>(
         "GetUser", {id},
         TSqlStatement(QStringLiteral("select *\nfrom Users\nwhere Id = :Id")).Bind(QStringLiteral(":Id"), id),
-        &TDataAccess::MapUserFromResultset);
+        &TUserRepository::MapUserFromResultset);
 }
 
-void TDataAccess::SetUserPassword(int32_t userId, const QString& passwordHash, TDateTime passwordExpired) {
+void TUserRepository::SetUserPassword(int32_t userId, const QString& passwordHash, TDateTime passwordExpired) {
     Write("SetUserPassword", {userId, TLogArg::Secret(), passwordExpired},
           TSqlStatement(QStringLiteral("update Users\n"
                                        "set\n"
@@ -105,7 +106,7 @@ void TDataAccess::SetUserPassword(int32_t userId, const QString& passwordHash, T
               .Bind(QStringLiteral(":Id"), userId));
 }
 
-void TDataAccess::SetUserMustChangePassword(int32_t userId, bool mustChangePassword) {
+void TUserRepository::SetUserMustChangePassword(int32_t userId, bool mustChangePassword) {
     Write("SetUserMustChangePassword", {userId, mustChangePassword},
           TSqlStatement(QStringLiteral("update Users\n"
                                        "set\n"
@@ -115,7 +116,7 @@ void TDataAccess::SetUserMustChangePassword(int32_t userId, bool mustChangePassw
               .Bind(QStringLiteral(":Id"), userId));
 }
 
-TLoginFailure TDataAccess::GetLoginFailure(const QString& loginName) {
+TLoginFailure TUserRepository::GetLoginFailure(const QString& loginName) {
     TTraceScope trace(TraceClass, "GetLoginFailure", {loginName});
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select FailedCount, LastFailed\n"
                                                        "from LoginFailure\n"
@@ -130,7 +131,7 @@ TLoginFailure TDataAccess::GetLoginFailure(const QString& loginName) {
     return failure;
 }
 
-void TDataAccess::SetLoginFailure(const QString& loginName, const TLoginFailure& failure) {
+void TUserRepository::SetLoginFailure(const QString& loginName, const TLoginFailure& failure) {
     TTraceScope trace(TraceClass, "SetLoginFailure", {loginName, failure.FailedCount, failure.LastFailed});
     const auto store = [&] {
         const int changed = Run(TSqlStatement(QStringLiteral("update LoginFailure\n"
@@ -155,14 +156,14 @@ void TDataAccess::SetLoginFailure(const QString& loginName, const TLoginFailure&
         InTransaction(store);
 }
 
-void TDataAccess::DeleteLoginFailure(const QString& loginName) {
+void TUserRepository::DeleteLoginFailure(const QString& loginName) {
     Write("DeleteLoginFailure", {loginName},
           TSqlStatement(QStringLiteral("delete from LoginFailure\n"
                                        "where LoginName = :LoginName"))
               .Bind(QStringLiteral(":LoginName"), loginName));
 }
 
-void TDataAccess::SetUser(const TUser& user) {
+void TUserRepository::SetUser(const TUser& user) {
     Write("SetUser", {&user},
           TSqlStatement(QStringLiteral("update Users\n"
                                        "set\n"
@@ -190,7 +191,7 @@ void TDataAccess::SetUser(const TUser& user) {
               .Bind(QStringLiteral(":Id"), user.Id));
 }
 
-void TDataAccess::SetUserLastLogin(const TUser& user) {
+void TUserRepository::SetUserLastLogin(const TUser& user) {
     Write("SetUserLastLogin", {&user},
           TSqlStatement(QStringLiteral("update Users\n"
                                        "set\n"
@@ -200,7 +201,7 @@ void TDataAccess::SetUserLastLogin(const TUser& user) {
               .Bind(QStringLiteral(":Id"), user.Id));
 }
 
-void TDataAccess::PutUser(const TUser& user) {
+void TUserRepository::PutUser(const TUser& user) {
     Write(
         "PutUser", {&user},
         TSqlStatement(
@@ -224,7 +225,7 @@ void TDataAccess::PutUser(const TUser& user) {
             .Bind(QStringLiteral(":IsDeleted"), false));
 }
 
-void TDataAccess::DeleteUser(const TUser& user) {
+void TUserRepository::DeleteUser(const TUser& user) {
     Write("DeleteUser", {&user},
           TSqlStatement(QStringLiteral("update Users \n"
                                        "set\n"
@@ -234,7 +235,7 @@ void TDataAccess::DeleteUser(const TUser& user) {
               .Bind(QStringLiteral(":Id"), user.Id));
 }
 
-void TDataAccess::SetUserClosedLogin(int32_t userId, bool isClosedLogin) {
+void TUserRepository::SetUserClosedLogin(int32_t userId, bool isClosedLogin) {
     Write("SetUserClosedLogin", {userId, isClosedLogin},
           TSqlStatement(QStringLiteral("update Users\n"
                                        "set\n"
@@ -248,44 +249,44 @@ void TDataAccess::SetUserClosedLogin(int32_t userId, bool isClosedLogin) {
               .Bind(QStringLiteral(":Id"), userId));
 }
 
-std::unique_ptr<TCountryCodeList> TDataAccess::GetCountryCodeList() {
+std::unique_ptr<TCountryCodeList> TUserRepository::GetCountryCodeList() {
     return ReadList<TCountryCodeList, TCountryCode>("GetCountryCodeList", {},
                                                     TSqlStatement(QStringLiteral("select * \nfrom MEGYEK")),
-                                                    &TDataAccess::MapCountryCodeFromResultset);
+                                                    &TUserRepository::MapCountryCodeFromResultset);
 }
 
-std::unique_ptr<TNationalityList> TDataAccess::GetNationalityList() {
+std::unique_ptr<TNationalityList> TUserRepository::GetNationalityList() {
     return ReadList<TNationalityList, TNationality>("GetNationalityList", {},
                                                     TSqlStatement(QStringLiteral("select * \nfrom ORSZAG")),
-                                                    &TDataAccess::MapNationalityFromResultset);
+                                                    &TUserRepository::MapNationalityFromResultset);
 }
 
-std::unique_ptr<TIdentityTypeList> TDataAccess::GetIdentityTypeList() {
+std::unique_ptr<TIdentityTypeList> TUserRepository::GetIdentityTypeList() {
     return ReadList<TIdentityTypeList, TIdentityType>("GetIdentityTypeList", {},
                                                       TSqlStatement(QStringLiteral("select * \nfrom IdentityType")),
-                                                      &TDataAccess::MapIdentityTypeFromResultset);
+                                                      &TUserRepository::MapIdentityTypeFromResultset);
 }
 
-std::unique_ptr<TTransactionTypeList> TDataAccess::GetTransactionTypeList() {
+std::unique_ptr<TTransactionTypeList> TUserRepository::GetTransactionTypeList() {
     return ReadList<TTransactionTypeList, TTransactionType>(
         "GetTransactionTypeList", {}, TSqlStatement(QStringLiteral("select * \nfrom TransactionType")),
-        &TDataAccess::MapTransactionTypeFromResultset);
+        &TUserRepository::MapTransactionTypeFromResultset);
 }
 
-std::unique_ptr<TCountryCode> TDataAccess::MapCountryCodeFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TCountryCode> TUserRepository::MapCountryCodeFromResultset(const QSqlQuery& query) {
     return MapCode<TCountryCode>(query, "MEGYEKOD", "MEGYENEV");
 }
-std::unique_ptr<TNationality> TDataAccess::MapNationalityFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TNationality> TUserRepository::MapNationalityFromResultset(const QSqlQuery& query) {
     return MapCode<TNationality>(query, "KOD", "NEV");
 }
-std::unique_ptr<TIdentityType> TDataAccess::MapIdentityTypeFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TIdentityType> TUserRepository::MapIdentityTypeFromResultset(const QSqlQuery& query) {
     return MapCode<TIdentityType>(query, "Id", "Name");
 }
-std::unique_ptr<TTransactionType> TDataAccess::MapTransactionTypeFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TTransactionType> TUserRepository::MapTransactionTypeFromResultset(const QSqlQuery& query) {
     return MapCode<TTransactionType>(query, "Id", "Name");
 }
 
-std::unique_ptr<TNameValueItemList> TDataAccess::GetCodeTableRows(const TCodeTable& table) {
+std::unique_ptr<TNameValueItemList> TUserRepository::GetCodeTableRows(const TCodeTable& table) {
     TTraceScope trace(TraceClass, "GetCodeTableRows", {table.TableName});
     auto list = std::make_unique<TNameValueItemList>();
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select %1 as Code, %2 as Name, IsActive\nfrom %3\norder by %1")
@@ -299,13 +300,13 @@ std::unique_ptr<TNameValueItemList> TDataAccess::GetCodeTableRows(const TCodeTab
     return list;
 }
 
-bool TDataAccess::IsCodeExists(const TCodeTable& table, const QString& code) {
+bool TUserRepository::IsCodeExists(const TCodeTable& table, const QString& code) {
     return HasRows(
         TSqlStatement(QStringLiteral("select %1 from %2 where %1 = :Code").arg(table.CodeColumn, table.TableName))
             .Bind(QStringLiteral(":Code"), code));
 }
 
-void TDataAccess::PutCode(const TCodeTable& table, const QString& code, const QString& name) {
+void TUserRepository::PutCode(const TCodeTable& table, const QString& code, const QString& name) {
     Write("PutCode", {table.TableName, code, name},
           TSqlStatement(QStringLiteral("insert into %1 (%2, %3, IsActive) values (:Code, :Name, :IsActive)")
                             .arg(table.TableName, table.CodeColumn, table.NameColumn))
@@ -314,7 +315,7 @@ void TDataAccess::PutCode(const TCodeTable& table, const QString& code, const QS
               .Bind(QStringLiteral(":IsActive"), true));
 }
 
-int TDataAccess::SetCodeActive(const TCodeTable& table, const QString& code, bool active) {
+int TUserRepository::SetCodeActive(const TCodeTable& table, const QString& code, bool active) {
     return Write("SetCodeActive", {table.TableName, code, active},
                  TSqlStatement(QStringLiteral("update %1 set IsActive = :IsActive where %2 = :Code")
                                    .arg(table.TableName, table.CodeColumn))

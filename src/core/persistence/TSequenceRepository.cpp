@@ -1,5 +1,5 @@
+#include "core/persistence/TSequenceRepository.h"
 #include "core/masterdata/TKalvoSequence.h"
-#include "core/persistence/TDataAccess.h"
 
 namespace {
 // The counter's condition: the key, and the sub-key when there is one. A counter without a sub-key (the batch
@@ -12,7 +12,7 @@ void AddCounterCondition(TSqlStatement& statement, const QString& sequenceKey, c
 }
 } // namespace
 
-std::unique_ptr<TKalvoSequence> TDataAccess::GetSequence(const QString& sequenceKey, const QString& subKey) {
+std::unique_ptr<TKalvoSequence> TSequenceRepository::GetSequence(const QString& sequenceKey, const QString& subKey) {
     TTraceScope trace(TraceClass, "GetSequence", {sequenceKey, subKey});
     TSqlStatement statement(QStringLiteral("select max(CurrentValue) from Sequence "));
     AddCounterCondition(statement, sequenceKey, subKey);
@@ -24,11 +24,11 @@ std::unique_ptr<TKalvoSequence> TDataAccess::GetSequence(const QString& sequence
     return sequence;
 }
 
-std::unique_ptr<TKalvoSequence> TDataAccess::GetSequence(const QString& sequenceKey) {
+std::unique_ptr<TKalvoSequence> TSequenceRepository::GetSequence(const QString& sequenceKey) {
     return GetSequence(sequenceKey, QString::fromLatin1(""));
 }
 
-void TDataAccess::CommitSequence(const TKalvoSequence& sequence) {
+void TSequenceRepository::CommitSequence(const TKalvoSequence& sequence) {
     TTraceScope trace(TraceClass, "CommitSequence", {&sequence});
     TSqlStatement update(QStringLiteral("update Sequence set CurrentValue = :CurrentValue "));
     update.Bind(QStringLiteral(":CurrentValue"), sequence.CurrentValue);

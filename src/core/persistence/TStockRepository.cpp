@@ -1,14 +1,17 @@
+#include "core/persistence/TStockRepository.h"
 #include "core/base/TClock.h"
 #include "core/base/TSettings.h"
-#include "core/business/TBNOList.h"
 #include "core/masterdata/TKalvoSequence.h"
 #include "core/masterdata/TMedicineReportList.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/persistence/TDocumentSnapshot.h"
+#include "core/persistence/TExpirationFilter.h"
 #include "core/persistence/TListReader.h"
+#include "core/persistence/TMedicineRepository.h"
+#include "core/persistence/TSequenceRepository.h"
 #include "core/persistence/TStockItemRow.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TStockItemList.h"
+#include "core/stock/TStockLevelPoint.h"
 #include "core/stock/TStockOfOtherInstituteViewItemList.h"
 #include "core/stock/TStockQuantityItemList.h"
 
@@ -84,28 +87,28 @@ void BindStockItemValues(TSqlStatement& statement, const TStockItem& item) {
         .Bind(QStringLiteral(":BatchId"), item.BatchId)
         .Bind(QStringLiteral(":OperationRef"), item.OperationRef)
         .Bind(QStringLiteral(":TTTRef"), item.TTTRef)
-        .Bind(QStringLiteral(":ExpirationDate"), TDataAccess::DateTimeValue(item.ExpirationDate))
+        .Bind(QStringLiteral(":ExpirationDate"), TDatabase::DateTimeValue(item.ExpirationDate))
         .Bind(QStringLiteral(":Quantity"), item.Quantity)
         .Bind(QStringLiteral(":DeliveryNoteRef"), item.DeliveryNoteRef)
         .Bind(QStringLiteral(":PrescriptionRef"), item.PrescriptionRef)
-        .Bind(QStringLiteral(":StockDate"), TDataAccess::DateTimeValue(item.StockDate));
+        .Bind(QStringLiteral(":StockDate"), TDatabase::DateTimeValue(item.StockDate));
 }
 
 // The condition of an expiry choice on the column, with its own parameter bound; nothing for "Minden tétel".
 void AddExpiryCondition(TSqlStatement& statement, int32_t expirationFilter, const QString& column,
                         const QString& parameter, TDateTime today, TDateTime warningDate) {
     switch (expirationFilter) {
-    case TDataAccess::ExpirationFilterNotExpired:
+    case TExpirationFilter::NotExpired:
         statement.Append(QStringLiteral("  and %1 > %2\n").arg(column, parameter))
-            .Bind(parameter, TDataAccess::DateTimeValue(today));
+            .Bind(parameter, TDatabase::DateTimeValue(today));
         break;
-    case TDataAccess::ExpirationFilterExpiring:
+    case TExpirationFilter::Expiring:
         statement.Append(QStringLiteral("  and %1 <= %2\n").arg(column, parameter))
-            .Bind(parameter, TDataAccess::DateTimeValue(warningDate));
+            .Bind(parameter, TDatabase::DateTimeValue(warningDate));
         break;
-    case TDataAccess::ExpirationFilterExpired:
+    case TExpirationFilter::Expired:
         statement.Append(QStringLiteral("  and %1 <= %2\n").arg(column, parameter))
-            .Bind(parameter, TDataAccess::DateTimeValue(today));
+            .Bind(parameter, TDatabase::DateTimeValue(today));
         break;
     default:
         break;
@@ -114,43 +117,10 @@ void AddExpiryCondition(TSqlStatement& statement, int32_t expirationFilter, cons
 
 } // namespace
 
-// ---- Disease codes ----
-
-std::unique_ptr<TBNO> TDataAccess::MapBNOFromResultset(const QSqlQuery& query) {
-    TTraceScope trace(TraceClass, "MapBNOFromResultset", ResultsetArgs());
-    auto bno = std::make_unique<TBNO>(FieldText(query, "KOD10"), FieldText(query, "NEV"));
-    trace.Result(bno);
-    return bno;
-}
-
-std::unique_ptr<TBNOList> TDataAccess::GetActualBNOList(const QString& codeFilter, const QString& nameFilter) {
-    return ReadList<TBNOList, TBNO>(
-        "GetActualBNOList", {codeFilter, nameFilter},
-        TSqlStatement(QStringLiteral("select *\nfrom BNO\n where ERV_VEGE = '29991231'"))
-            .AddContainsFilter(QStringLiteral("KOD10"), QStringLiteral("KOD10"), codeFilter, true)
-            .AddContainsFilter(QStringLiteral("NEV"), QStringLiteral("NEV"), nameFilter, true),
-        &TDataAccess::MapBNOFromResultset);
-}
-
-std::unique_ptr<TBNOList> TDataAccess::GetBNOList(const QString& codeList) {
-    // The list comes from the medicine catalogue, which comes from outside: each code is bound, none is
-    // written into the statement. An empty list is one empty code, as the quoted list ('') was.
-    QString codes = codeList.trimmed();
-    codes.remove(QLatin1Char(' '));
-    const QStringList parts = codes.split(QLatin1Char(','));
-    TSqlStatement statement(QStringLiteral("select *\nfrom BNO\nwhere KOD10 in ("));
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString name = QStringLiteral(":Code%1").arg(i);
-        statement.Append(i == 0 ? name : QStringLiteral(", ") + name).Bind(name, parts.at(i));
-    }
-    statement.Append(QStringLiteral(")"));
-    return ReadList<TBNOList, TBNO>("GetBNOList", {codeList}, statement, &TDataAccess::MapBNOFromResultset);
-}
-
 // ---- Stock per medicine ----
 
-std::unique_ptr<TMedicineReportList> TDataAccess::GetMedicineReportList(int32_t tttRef, bool onlyPositive,
-                                                                        bool onlyExpired, TDateTime stockDate) {
+std::unique_ptr<TMedicineReportList> TStockRepository::GetMedicineReportList(int32_t tttRef, bool onlyPositive,
+                                                                             bool onlyExpired, TDateTime stockDate) {
     TTraceScope trace(TraceClass, "GetMedicineReportList", {tttRef, onlyPositive, onlyExpired, stockDate});
     // The medicine of each row comes with it (inner join: a row without its medicine is skipped) rather than
     // through one GetMedicine per row.
@@ -188,7 +158,7 @@ std::unique_ptr<TMedicineReportList> TDataAccess::GetMedicineReportList(int32_t 
             continue;
         if (onlyExpired && today < at->DateTime(query, 1))
             continue;
-        const std::unique_ptr<TMedicine> medicine = MapMedicineFromResultset(query);
+        const std::unique_ptr<TMedicine> medicine = m_medicines.MapMedicineFromResultset(query);
         list->Add(std::make_unique<TMedicineReport>(*medicine, quantity, at->DateTime(query, 2)));
     }
     trace.Result(list);
@@ -197,15 +167,15 @@ std::unique_ptr<TMedicineReportList> TDataAccess::GetMedicineReportList(int32_t 
 
 // ---- Stock lines ----
 
-std::unique_ptr<TStockItem> TDataAccess::MapStockItemFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TStockItem> TStockRepository::MapStockItemFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapStockItemFromResultset", ResultsetArgs());
     std::unique_ptr<TStockItem> item = StockItemFromRow(query, TStockItemColumns(query, StockItemColumnNames));
     trace.Result(item);
     return item;
 }
 
-void TDataAccess::ReadStockItems(const char* operation, const TLogArgs& args, const TSqlStatement& statement,
-                                 TStockItemList& into) {
+void TStockRepository::ReadStockItems(const char* operation, const TLogArgs& args, const TSqlStatement& statement,
+                                      TStockItemList& into) {
     std::optional<TTraceScope> trace;
     StartTrace(trace, operation, args);
     QSqlQuery query = Run(statement);
@@ -222,7 +192,7 @@ void TDataAccess::ReadStockItems(const char* operation, const TLogArgs& args, co
     }
 }
 
-void TDataAccess::ReadLinesOfDocuments(
+void TStockRepository::ReadLinesOfDocuments(
     const QList<int32_t>& documentIds, bool byPrescription, bool leaveOutCancelled,
     const std::function<void(int32_t documentId, std::unique_ptr<TStockItem> line)>& take, bool firstOfEachOperation) {
     TTraceScope trace(TraceClass, "ReadLinesOfDocuments", {int(documentIds.size()), byPrescription, leaveOutCancelled});
@@ -259,15 +229,15 @@ void TDataAccess::ReadLinesOfDocuments(
     }
 }
 
-std::unique_ptr<TStockItem> TDataAccess::GetStockItem(int32_t id) {
+std::unique_ptr<TStockItem> TStockRepository::GetStockItem(int32_t id) {
     return ReadOne<TStockItem>(
         "GetStockItem", {id},
         TSqlStatement(QString::fromUtf8(DocumentLineSelect) + QStringLiteral("where StockItem.Id = :Id"))
             .Bind(QStringLiteral(":Id"), id),
-        &TDataAccess::MapStockItemFromResultset);
+        &TStockRepository::MapStockItemFromResultset);
 }
 
-void TDataAccess::FillStockItemListForDeliveryNote(int32_t deliveryNoteId, TStockItemList& list) {
+void TStockRepository::FillStockItemListForDeliveryNote(int32_t deliveryNoteId, TStockItemList& list) {
     list.Clear();
     ReadStockItems("FillStockItemListForDeliveryNote", {deliveryNoteId, TLogArg(&list)},
                    TSqlStatement(QString::fromUtf8(DocumentLineSelect) +
@@ -277,13 +247,13 @@ void TDataAccess::FillStockItemListForDeliveryNote(int32_t deliveryNoteId, TStoc
                    list);
 }
 
-std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForDeliveryNote(int32_t deliveryNoteId) {
+std::unique_ptr<TStockItemList> TStockRepository::GetStockItemListForDeliveryNote(int32_t deliveryNoteId) {
     auto list = std::make_unique<TStockItemList>();
     FillStockItemListForDeliveryNote(deliveryNoteId, *list);
     return list;
 }
 
-void TDataAccess::FillStockItemListForPrescription(int32_t prescriptionId, TStockItemList& list) {
+void TStockRepository::FillStockItemListForPrescription(int32_t prescriptionId, TStockItemList& list) {
     list.Clear();
     ReadStockItems("FillStockItemListForPrescription", {prescriptionId, TLogArg(&list)},
                    TSqlStatement(QString::fromUtf8(DocumentLineSelect) +
@@ -295,7 +265,7 @@ void TDataAccess::FillStockItemListForPrescription(int32_t prescriptionId, TStoc
                    list);
 }
 
-std::unique_ptr<TListReader> TDataAccess::OpenStockItems(const TSqlStatement& statement, TStockItemList& into) {
+std::unique_ptr<TListReader> TStockRepository::OpenStockItems(const TSqlStatement& statement, TStockItemList& into) {
     auto at = std::make_shared<std::optional<TStockItemColumns>>();
     return std::make_unique<TListReader>(Run(statement), into, [&into, at](const QSqlQuery& query) {
         if (!*at)
@@ -306,7 +276,7 @@ std::unique_ptr<TListReader> TDataAccess::OpenStockItems(const TSqlStatement& st
     });
 }
 
-std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForView(int32_t tttRef) {
+std::unique_ptr<TStockItemList> TStockRepository::GetStockItemListForView(int32_t tttRef) {
     TTraceScope trace(TraceClass, "GetStockItemListForView", {tttRef});
     auto list = std::make_unique<TStockItemList>();
     OpenStockItemListForView(tttRef, *list)->ReadAll();
@@ -314,7 +284,7 @@ std::unique_ptr<TStockItemList> TDataAccess::GetStockItemListForView(int32_t ttt
     return list;
 }
 
-std::unique_ptr<TListReader> TDataAccess::OpenStockItemListForView(int32_t tttRef, TStockItemList& into) {
+std::unique_ptr<TListReader> TStockRepository::OpenStockItemListForView(int32_t tttRef, TStockItemList& into) {
     TTraceScope trace(TraceClass, "OpenStockItemListForView", {tttRef, TLogArg(&into)});
     // The sums are kept per group in StockItemGroup (see the schema), newest group last; the TTT join leaves out
     // lines of a medicine that is not in the catalogue.
@@ -342,18 +312,19 @@ std::unique_ptr<TListReader> TDataAccess::OpenStockItemListForView(int32_t tttRe
     return OpenStockItems(statement, into);
 }
 
-void TDataAccess::AddExpirationFilter(TSqlStatement& statement, int32_t expirationFilter) {
+void TStockRepository::AddExpirationFilter(TSqlStatement& statement, int32_t expirationFilter) {
     AddExpiryCondition(statement, expirationFilter, QStringLiteral("StockItem.ExpirationDate"),
                        QStringLiteral(":ExpirationCheckDate"), Clock().Today(), ExpirationWarningDate());
 }
 
-TDateTime TDataAccess::ExpirationWarningDate() const {
+TDateTime TStockRepository::ExpirationWarningDate() const {
     // QDate::addMonths keeps the day, moved back to the last day of a shorter month.
     return TDateTime::FromDate(Clock().Today().ToDate().addMonths(m_settings.MonthsBeforeWarnOnExpiredMedicine()));
 }
 
-std::unique_ptr<TStockItemList> TDataAccess::GetActualStockListForView(int32_t tttRef, bool onlyPositive,
-                                                                       TDateTime stockDate, int32_t expirationFilter) {
+std::unique_ptr<TStockItemList> TStockRepository::GetActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                            TDateTime stockDate,
+                                                                            int32_t expirationFilter) {
     TTraceScope trace(TraceClass, "GetActualStockListForView", {tttRef, onlyPositive, stockDate, expirationFilter});
     auto list = std::make_unique<TStockItemList>();
     OpenActualStockListForView(tttRef, onlyPositive, stockDate, expirationFilter, *list)->ReadAll();
@@ -361,9 +332,9 @@ std::unique_ptr<TStockItemList> TDataAccess::GetActualStockListForView(int32_t t
     return list;
 }
 
-std::unique_ptr<TListReader> TDataAccess::OpenActualStockListForView(int32_t tttRef, bool onlyPositive,
-                                                                     TDateTime stockDate, int32_t expirationFilter,
-                                                                     TStockItemList& into) {
+std::unique_ptr<TListReader> TStockRepository::OpenActualStockListForView(int32_t tttRef, bool onlyPositive,
+                                                                          TDateTime stockDate, int32_t expirationFilter,
+                                                                          TStockItemList& into) {
     TTraceScope trace(TraceClass, "OpenActualStockListForView",
                       {tttRef, onlyPositive, stockDate, expirationFilter, TLogArg(&into)});
     const TDateTime today = Clock().Today();
@@ -453,7 +424,7 @@ std::unique_ptr<TListReader> TDataAccess::OpenActualStockListForView(int32_t ttt
 }
 
 std::unique_ptr<TStockQuantityItemList>
-TDataAccess::GetAvailableStockQuantityItemList(int32_t tttRef, bool onlyPositive, int32_t expirationFilter) {
+TStockRepository::GetAvailableStockQuantityItemList(int32_t tttRef, bool onlyPositive, int32_t expirationFilter) {
     TTraceScope trace(TraceClass, "GetAvailableStockQuantityItemList", {tttRef, onlyPositive, expirationFilter});
     TSqlStatement statement(
         QStringLiteral("select\n"
@@ -492,9 +463,8 @@ TDataAccess::GetAvailableStockQuantityItemList(int32_t tttRef, bool onlyPositive
     return list;
 }
 
-std::unique_ptr<TStockOfOtherInstituteViewItemList>
-TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QString& deliveryNameFilter,
-                                                       const QString& deliveryNoteNumberFilter, bool onlyOutstanding) {
+std::unique_ptr<TStockOfOtherInstituteViewItemList> TStockRepository::GetStockListOfOtherInstituteItemsFiltered(
+    int32_t tttRef, const QString& deliveryNameFilter, const QString& deliveryNoteNumberFilter, bool onlyOutstanding) {
     TTraceScope trace(TraceClass, "GetStockListOfOtherInstituteItemsFiltered",
                       {tttRef, deliveryNameFilter, deliveryNoteNumberFilter, onlyOutstanding});
     auto list = std::make_unique<TStockOfOtherInstituteViewItemList>();
@@ -504,11 +474,10 @@ TDataAccess::GetStockListOfOtherInstituteItemsFiltered(int32_t tttRef, const QSt
     return list;
 }
 
-std::unique_ptr<TListReader> TDataAccess::OpenStockListOfOtherInstituteItems(int32_t tttRef,
-                                                                             const QString& deliveryNameFilter,
-                                                                             const QString& deliveryNoteNumberFilter,
-                                                                             bool onlyOutstanding,
-                                                                             TStockOfOtherInstituteViewItemList& into) {
+std::unique_ptr<TListReader>
+TStockRepository::OpenStockListOfOtherInstituteItems(int32_t tttRef, const QString& deliveryNameFilter,
+                                                     const QString& deliveryNoteNumberFilter, bool onlyOutstanding,
+                                                     TStockOfOtherInstituteViewItemList& into) {
     TTraceScope trace(TraceClass, "OpenStockListOfOtherInstituteItems",
                       {tttRef, deliveryNameFilter, deliveryNoteNumberFilter, onlyOutstanding});
     TSqlStatement statement(
@@ -593,7 +562,8 @@ std::unique_ptr<TListReader> TDataAccess::OpenStockListOfOtherInstituteItems(int
 }
 
 std::unique_ptr<TStockQuantityItemList>
-TDataAccess::GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, int32_t tttRef, bool onlyOutstanding) {
+TStockRepository::GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, int32_t tttRef,
+                                                                    bool onlyOutstanding) {
     TTraceScope trace(TraceClass, "GetQuantityListOfStocksDeliveredFotOtherInstitute",
                       {batchId, tttRef, onlyOutstanding});
     TSqlStatement statement(
@@ -641,7 +611,7 @@ TDataAccess::GetQuantityListOfStocksDeliveredFotOtherInstitute(int32_t batchId, 
 }
 
 // The kept levels count every line whatever its stock day, as these sums always did.
-double TDataAccess::GetAvailableStock(int32_t tttRef) {
+double TStockRepository::GetAvailableStock(int32_t tttRef) {
     TTraceScope trace(TraceClass, "GetAvailableStock", {tttRef});
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select sum(Quantity) as Quantity\n"
                                                        "from StockLevel\n"
@@ -650,7 +620,7 @@ double TDataAccess::GetAvailableStock(int32_t tttRef) {
     return trace.Result(query.next() ? FieldFloat(query, "Quantity") : 0.0);
 }
 
-double TDataAccess::GetAvailableStock(int32_t tttRef, TDateTime expirationDate) {
+double TStockRepository::GetAvailableStock(int32_t tttRef, TDateTime expirationDate) {
     TTraceScope trace(TraceClass, "GetAvailableStock", {tttRef, expirationDate});
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select Quantity\n"
                                                        "from StockLevel\n"
@@ -661,7 +631,7 @@ double TDataAccess::GetAvailableStock(int32_t tttRef, TDateTime expirationDate) 
     return trace.Result(query.next() ? FieldFloat(query, "Quantity") : 0.0);
 }
 
-bool TDataAccess::CheckExpiredStockExists(bool onlyPositive) {
+bool TStockRepository::CheckExpiredStockExists(bool onlyPositive) {
     TTraceScope trace(TraceClass, "CheckExpiredStockExists", {onlyPositive});
     // Every line counts whatever its stock day, as the kept levels do.
     TSqlStatement statement(QStringLiteral("select 1\n"
@@ -673,7 +643,7 @@ bool TDataAccess::CheckExpiredStockExists(bool onlyPositive) {
     return trace.Result(HasRows(statement));
 }
 
-bool TDataAccess::CheckUnprescriptedStockExists(bool onlyOutstanding) {
+bool TStockRepository::CheckUnprescriptedStockExists(bool onlyOutstanding) {
     TTraceScope trace(TraceClass, "CheckUnprescriptedStockExists", {onlyOutstanding});
     const std::unique_ptr<TStockOfOtherInstituteViewItemList> list =
         GetStockListOfOtherInstituteItemsFiltered(0, QString(), QString(), onlyOutstanding);
@@ -687,7 +657,7 @@ bool TDataAccess::CheckUnprescriptedStockExists(bool onlyOutstanding) {
     return trace.Result(found);
 }
 
-void TDataAccess::PutStockItem(TStockItem& item) {
+void TStockRepository::PutStockItem(TStockItem& item) {
     TTraceScope trace(TraceClass, "PutStockItem", {&item});
     TDocumentSnapshot snapshot(item);
     try {
@@ -698,21 +668,22 @@ void TDataAccess::PutStockItem(TStockItem& item) {
     }
 }
 
-void TDataAccess::SetStockItem(const TStockItem& item) {
+void TStockRepository::SetStockItem(const TStockItem& item) {
     TTraceScope trace(TraceClass, "SetStockItem", {&item});
     InTransaction([&] { InternalSetStockItem(item); });
 }
 
-void TDataAccess::InternalPutStockItem(TStockItem& item) {
+void TStockRepository::InternalPutStockItem(TStockItem& item) {
     TTraceScope trace(TraceClass, "InternalPutStockItem", {&item});
     // Inside the write transaction no other program can insert first, so the key the row is about to get is
     // the last one issued plus one.
     if (item.StockItemRef == TBaseIdentifiedBusinessItem::UndefinedId())
         item.StockItemRef = GetLastAutoIncValue(QStringLiteral("StockItem")) + 1;
     if (item.BatchId == TBaseIdentifiedBusinessItem::UndefinedId()) {
-        const std::unique_ptr<TKalvoSequence> batch = GetSequence(QLatin1String(BatchIdSequenceKey));
+        const std::unique_ptr<TKalvoSequence> batch =
+            m_sequences.GetSequence(QLatin1String(TSequenceRepository::BatchIdSequenceKey));
         item.BatchId = batch->CurrentValue;
-        CommitSequence(*batch);
+        m_sequences.CommitSequence(*batch);
     }
     TSqlStatement statement(
         QStringLiteral("insert into StockItem\n"
@@ -729,7 +700,7 @@ void TDataAccess::InternalPutStockItem(TStockItem& item) {
                 .Bind(QStringLiteral(":LastModified"), NowValue()));
 }
 
-void TDataAccess::InternalSetStockItem(const TStockItem& item) {
+void TStockRepository::InternalSetStockItem(const TStockItem& item) {
     TSqlStatement statement(QStringLiteral("update StockItem\n"
                                            "set\n"
                                            "  StockItemRef = :StockItemRef,\n"
@@ -751,8 +722,38 @@ void TDataAccess::InternalSetStockItem(const TStockItem& item) {
                   .Bind(QStringLiteral(":Id"), item.Id));
 }
 
-void TDataAccess::DeleteStockItem(const TStockItem& item) {
+void TStockRepository::DeleteStockItem(const TStockItem& item) {
     WriteKept(
         "DeleteStockItem", {&item},
         TSqlStatement(QStringLiteral("delete from StockItem where Id = :Id")).Bind(QStringLiteral(":Id"), item.Id));
+}
+
+// ---- Stock level history ----
+
+QList<TStockLevelPoint> TStockRepository::GetStockLevelHistory(int32_t tttRef) {
+    TTraceScope trace(TraceClass, "GetStockLevelHistory", {tttRef});
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select\n"
+                                                       "  StockItem.StockDate,\n"
+                                                       "  sum(StockItem.Quantity * StockOperationType.Multiplier) "
+                                                       "as Quantity\n"
+                                                       "from StockItem\n"
+                                                       "  join StockOperationType on StockOperationType.Id = "
+                                                       "StockItem.OperationRef\n"
+                                                       "where StockItem.TTTRef = :TTTRef\n"
+                                                       "group by StockItem.StockDate\n"
+                                                       "order by StockItem.StockDate"))
+                              .Bind(QStringLiteral(":TTTRef"), tttRef));
+    QList<TStockLevelPoint> points;
+    double level = 0.0;
+    while (query.next()) {
+        // Moments of one day add up to the day's closing level.
+        const TDateTime day = TDateTime::FromStorageText(query.value(0).toString()).DateOnly();
+        level += query.value(1).toDouble();
+        if (!points.isEmpty() && points.last().Day == day)
+            points.last().Level = level;
+        else
+            points.append(TStockLevelPoint{day, level});
+    }
+    trace.Result(int(points.size()));
+    return points;
 }

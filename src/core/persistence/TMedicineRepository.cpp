@@ -1,6 +1,7 @@
-#include "core/persistence/TDataAccess.h"
+#include "core/persistence/TMedicineRepository.h"
 
 #include "core/base/TClock.h"
+#include "core/business/TBNOList.h"
 #include "core/masterdata/TMedicineList.h"
 
 #include <QSqlDriver>
@@ -191,23 +192,23 @@ private:
 };
 } // namespace
 
-std::unique_ptr<TMedicine> TDataAccess::MapMedicineFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TMedicine> TMedicineRepository::MapMedicineFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapMedicineFromResultset", ResultsetArgs());
     std::unique_ptr<TMedicine> medicine = MedicineFromRow(query, MedicinePositions(query));
     trace.Result(medicine);
     return medicine;
 }
 
-std::unique_ptr<TMedicine> TDataAccess::GetMedicine(int32_t id) {
+std::unique_ptr<TMedicine> TMedicineRepository::GetMedicine(int32_t id) {
     return ReadOne<TMedicine>("GetMedicine", {id},
                               TSqlStatement(QStringLiteral("select * \n"
                                                            "from TTT\n"
                                                            "where ID = :ID"))
                                   .Bind(QStringLiteral(":ID"), id),
-                              &TDataAccess::MapMedicineFromResultset);
+                              &TMedicineRepository::MapMedicineFromResultset);
 }
 
-std::unique_ptr<TMedicine> TDataAccess::GetActiveMedicine(const QString& ttt) {
+std::unique_ptr<TMedicine> TMedicineRepository::GetActiveMedicine(const QString& ttt) {
     return ReadOne<TMedicine>(
         "GetActiveMedicine", {ttt},
         TSqlStatement(QStringLiteral("select * \n"
@@ -215,11 +216,11 @@ std::unique_ptr<TMedicine> TDataAccess::GetActiveMedicine(const QString& ttt) {
                                      "where QAV_TTT = :QAV_TTT\n"
                                      "  and QAV_VEGE = (select max(QAV_VEGE) from TTT where QAV_TTT = :QAV_TTT)"))
             .Bind(QStringLiteral(":QAV_TTT"), ttt),
-        &TDataAccess::MapMedicineFromResultset);
+        &TMedicineRepository::MapMedicineFromResultset);
 }
 
-std::unique_ptr<TMedicineList> TDataAccess::GetMedicineListFiltered(const QString& code, const QString& name,
-                                                                    const QString& tk, const QString& atc) {
+std::unique_ptr<TMedicineList> TMedicineRepository::GetMedicineListFiltered(const QString& code, const QString& name,
+                                                                            const QString& tk, const QString& atc) {
     TSqlStatement statement(QStringLiteral("select *\n"
                                            "from TTT \n"
                                            "where :Today between QAV_KEZD and QAV_VEGE"));
@@ -229,10 +230,10 @@ std::unique_ptr<TMedicineList> TDataAccess::GetMedicineListFiltered(const QStrin
         .AddContainsFilter(QStringLiteral("QAV_TK"), QStringLiteral("QAV_TK"), tk, false)
         .AddContainsFilter(QStringLiteral("QAV_ATC"), QStringLiteral("QAV_ATC"), atc, false);
     return ReadList<TMedicineList, TMedicine>("GetMedicineListFiltered", {code, name, tk, atc}, statement,
-                                              &TDataAccess::MapMedicineFromResultset);
+                                              &TMedicineRepository::MapMedicineFromResultset);
 }
 
-void TDataAccess::SetMedicine(const TMedicine& medicine) {
+void TMedicineRepository::SetMedicine(const TMedicine& medicine) {
     TSqlStatement statement(SetMedicineText());
     BindMedicineColumns(medicine,
                         [&statement](int, const QString& name, const auto& value) { statement.Bind(name, value); });
@@ -240,14 +241,14 @@ void TDataAccess::SetMedicine(const TMedicine& medicine) {
     Write("SetMedicine", {&medicine}, statement);
 }
 
-void TDataAccess::PutMedicine(const TMedicine& medicine) {
+void TMedicineRepository::PutMedicine(const TMedicine& medicine) {
     TSqlStatement statement(PutMedicineText());
     BindMedicineColumns(medicine,
                         [&statement](int, const QString& name, const auto& value) { statement.Bind(name, value); });
     Write("PutMedicine", {&medicine}, statement);
 }
 
-std::unique_ptr<TMedicineList> TDataAccess::GetActiveMedicineKeyList() {
+std::unique_ptr<TMedicineList> TMedicineRepository::GetActiveMedicineKeyList() {
     TTraceScope trace(TraceClass, "GetActiveMedicineKeyList");
     auto list = std::make_unique<TMedicineList>();
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select ID, SOURCE_ID, QAV_TTT, QAV_VEGE\n"
@@ -273,7 +274,7 @@ std::unique_ptr<TMedicineList> TDataAccess::GetActiveMedicineKeyList() {
     return list;
 }
 
-void TDataAccess::StoreMedicines(const QList<const TMedicine*>& medicines) {
+void TMedicineRepository::StoreMedicines(const QList<const TMedicine*>& medicines) {
     TTraceScope trace(TraceClass, "StoreMedicines", {static_cast<int>(medicines.size())});
     // Statement by statement the overhead of running one costs more than the writing: new rows go in
     // multi-row inserts, each shape prepared once.
@@ -337,4 +338,65 @@ void TDataAccess::StoreMedicines(const QList<const TMedicine*>& medicines) {
         }
         i = end;
     }
+}
+
+// ---- Disease codes ----
+
+std::unique_ptr<TBNO> TMedicineRepository::MapBNOFromResultset(const QSqlQuery& query) {
+    TTraceScope trace(TraceClass, "MapBNOFromResultset", ResultsetArgs());
+    auto bno = std::make_unique<TBNO>(FieldText(query, "KOD10"), FieldText(query, "NEV"));
+    trace.Result(bno);
+    return bno;
+}
+
+std::unique_ptr<TBNOList> TMedicineRepository::GetActualBNOList(const QString& codeFilter, const QString& nameFilter) {
+    return ReadList<TBNOList, TBNO>(
+        "GetActualBNOList", {codeFilter, nameFilter},
+        TSqlStatement(QStringLiteral("select *\nfrom BNO\n where ERV_VEGE = '29991231'"))
+            .AddContainsFilter(QStringLiteral("KOD10"), QStringLiteral("KOD10"), codeFilter, true)
+            .AddContainsFilter(QStringLiteral("NEV"), QStringLiteral("NEV"), nameFilter, true),
+        &TMedicineRepository::MapBNOFromResultset);
+}
+
+std::unique_ptr<TBNOList> TMedicineRepository::GetBNOList(const QString& codeList) {
+    // The list comes from the medicine catalogue, which comes from outside: each code is bound, none is
+    // written into the statement. An empty list is one empty code, as the quoted list ('') was.
+    QString codes = codeList.trimmed();
+    codes.remove(QLatin1Char(' '));
+    const QStringList parts = codes.split(QLatin1Char(','));
+    TSqlStatement statement(QStringLiteral("select *\nfrom BNO\nwhere KOD10 in ("));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString name = QStringLiteral(":Code%1").arg(i);
+        statement.Append(i == 0 ? name : QStringLiteral(", ") + name).Bind(name, parts.at(i));
+    }
+    statement.Append(QStringLiteral(")"));
+    return ReadList<TBNOList, TBNO>("GetBNOList", {codeList}, statement, &TMedicineRepository::MapBNOFromResultset);
+}
+
+// ---- Disease code list import ----
+
+QList<TBNORow> TMedicineRepository::GetBNORows() {
+    TTraceScope trace(TraceClass, "GetBNORows");
+    QSqlQuery query = Run(TSqlStatement(QStringLiteral("select KOD10, NEV, ERV_VEGE\nfrom BNO")));
+    QList<TBNORow> rows;
+    while (query.next())
+        rows.append({FieldText(query, "KOD10"), FieldText(query, "NEV"), FieldText(query, "ERV_VEGE")});
+    return rows;
+}
+
+void TMedicineRepository::StoreBNORows(const QList<TBNORow>& inserts, const QList<TBNORow>& updates) {
+    TTraceScope trace(TraceClass, "StoreBNORows", {static_cast<int>(inserts.size()), static_cast<int>(updates.size())});
+    auto write = [this](const QString& statement, const QList<TBNORow>& rows) {
+        if (rows.isEmpty())
+            return;
+        QSqlQuery query = Prepare(statement);
+        for (const TBNORow& row : rows) {
+            query.bindValue(QStringLiteral(":KOD10"), row.Code10);
+            query.bindValue(QStringLiteral(":NEV"), row.Name);
+            query.bindValue(QStringLiteral(":ERV_VEGE"), row.ValidTo);
+            Execute(query);
+        }
+    };
+    write(QStringLiteral("insert into BNO (KOD10, NEV, ERV_VEGE)\nvalues (:KOD10, :NEV, :ERV_VEGE)"), inserts);
+    write(QStringLiteral("update BNO\nset\n  NEV = :NEV,\n  ERV_VEGE = :ERV_VEGE\nwhere KOD10 = :KOD10"), updates);
 }

@@ -1,8 +1,10 @@
+#include "core/persistence/TDocumentRepository.h"
 #include "core/masterdata/TKalvoSequence.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/persistence/TDocumentSnapshot.h"
 #include "core/persistence/TListReader.h"
+#include "core/persistence/TSequenceRepository.h"
 #include "core/persistence/TStockItemRow.h"
+#include "core/persistence/TStockRepository.h"
 #include "core/prescriptions/TPrescriptionList.h"
 #include "core/stock/TDeliveryNoteList.h"
 #include "core/stock/TDeliveryNoteValidator.h"
@@ -32,9 +34,9 @@ TSqlStatement& BindDeliveryNote(TSqlStatement& statement, const TDeliveryNote& n
     return statement.Bind(QStringLiteral(":CompanyName"), note.CompanyName)
         .Bind(QStringLiteral(":CompanyAddress"), note.CompanyAddress)
         .Bind(QStringLiteral(":DeliveryNoteNumber"), note.DeliveryNoteNumber)
-        .Bind(QStringLiteral(":DeliveryDate"), TDataAccess::DateTimeValue(note.DeliveryDate))
-        .Bind(QStringLiteral(":TradeDate"), TDataAccess::DateTimeValue(note.TradeDate))
-        .Bind(QStringLiteral(":ResumeDate"), TDataAccess::DateTimeValue(note.ResumeDate))
+        .Bind(QStringLiteral(":DeliveryDate"), TDatabase::DateTimeValue(note.DeliveryDate))
+        .Bind(QStringLiteral(":TradeDate"), TDatabase::DateTimeValue(note.TradeDate))
+        .Bind(QStringLiteral(":ResumeDate"), TDatabase::DateTimeValue(note.ResumeDate))
         .Bind(QStringLiteral(":DeliveryName"), note.DeliveryName)
         .Bind(QStringLiteral(":DeliveryAddress"), note.DeliveryAddress)
         .Bind(QStringLiteral(":DeliveryReason"), note.DeliveryReason)
@@ -47,9 +49,9 @@ TSqlStatement& BindPrescription(TSqlStatement& statement, const TPrescription& p
         .Bind(QStringLiteral(":CertificateNumber"), prescription.CertificateNumber)
         .Bind(QStringLiteral(":TransactionTypeRef"), prescription.TransactionTypeRef)
         .Bind(QStringLiteral(":PatientRef"), prescription.PatientRef)
-        .Bind(QStringLiteral(":PrescriptionDate"), TDataAccess::DateTimeValue(prescription.PrescriptionDate))
-        .Bind(QStringLiteral(":RedemptionDate"), TDataAccess::DateTimeValue(prescription.RedemptionDate))
-        .Bind(QStringLiteral(":AttendanceDate"), TDataAccess::DateTimeValue(prescription.AttendanceDate))
+        .Bind(QStringLiteral(":PrescriptionDate"), TDatabase::DateTimeValue(prescription.PrescriptionDate))
+        .Bind(QStringLiteral(":RedemptionDate"), TDatabase::DateTimeValue(prescription.RedemptionDate))
+        .Bind(QStringLiteral(":AttendanceDate"), TDatabase::DateTimeValue(prescription.AttendanceDate))
         .Bind(QStringLiteral(":JurnalNumber"), prescription.JurnalNumber)
         .Bind(QStringLiteral(":RegistryNumber"), prescription.RegistryNumber)
         .Bind(QStringLiteral(":BNORef"), prescription.BNORef)
@@ -64,13 +66,14 @@ const char* const MaxPrescriptionId = "select max(Id) as Id from Prescription";
 
 // ---- Lines of documents ----
 
-void TDataAccess::PutDocumentLines(TStockItemList& lines, int32_t deliveryNoteRef, int32_t prescriptionRef) {
+void TDocumentRepository::PutDocumentLines(TStockItemList& lines, int32_t deliveryNoteRef, int32_t prescriptionRef) {
     // One batch number for the document, taken even when no line needs it.
     int32_t batchId = 0;
     {
-        const std::unique_ptr<TKalvoSequence> batch = GetSequence(QLatin1String(BatchIdSequenceKey));
+        const std::unique_ptr<TKalvoSequence> batch =
+            m_sequences.GetSequence(QLatin1String(TSequenceRepository::BatchIdSequenceKey));
         batchId = batch->CurrentValue;
-        CommitSequence(*batch);
+        m_sequences.CommitSequence(*batch);
     }
     for (int i = 0; i < lines.Count(); ++i) {
         TStockItem& line = *lines.GetItem(i);
@@ -80,12 +83,12 @@ void TDataAccess::PutDocumentLines(TStockItemList& lines, int32_t deliveryNoteRe
             line.DeliveryNoteRef = deliveryNoteRef;
         if (prescriptionRef != TBaseIdentifiedBusinessItem::UndefinedId())
             line.PrescriptionRef = prescriptionRef;
-        InternalPutStockItem(line);
+        m_stock.InternalPutStockItem(line);
     }
 }
 
-void TDataAccess::SyncDocumentLines(TStockItemList& lines, const TStockItemList& stored, int32_t deliveryNoteRef,
-                                    int32_t prescriptionRef) {
+void TDocumentRepository::SyncDocumentLines(TStockItemList& lines, const TStockItemList& stored,
+                                            int32_t deliveryNoteRef, int32_t prescriptionRef) {
     for (int i = 0; i < lines.Count(); ++i) {
         TStockItem& line = *lines.GetItem(i);
         if (deliveryNoteRef != TBaseIdentifiedBusinessItem::UndefinedId())
@@ -93,20 +96,20 @@ void TDataAccess::SyncDocumentLines(TStockItemList& lines, const TStockItemList&
         if (prescriptionRef != TBaseIdentifiedBusinessItem::UndefinedId())
             line.PrescriptionRef = prescriptionRef;
         if (line.IsIdUndefined())
-            InternalPutStockItem(line);
+            m_stock.InternalPutStockItem(line);
         else
-            InternalSetStockItem(line);
+            m_stock.InternalSetStockItem(line);
     }
     for (int i = 0; i < stored.Count(); ++i) {
         const TStockItem& line = *stored.GetItem(i);
         if (lines.FindById(line.Id) == nullptr)
-            DeleteStockItem(line);
+            m_stock.DeleteStockItem(line);
     }
 }
 
 // ---- Delivery notes ----
 
-std::unique_ptr<TDeliveryNote> TDataAccess::MapDeliveryNoteFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TDeliveryNote> TDocumentRepository::MapDeliveryNoteFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapDeliveryNoteFromResultset", ResultsetArgs());
     auto note = std::make_unique<TDeliveryNote>(
         FieldInt(query, "Id"), FieldText(query, "CompanyName"), FieldText(query, "CompanyAddress"),
@@ -117,7 +120,7 @@ std::unique_ptr<TDeliveryNote> TDataAccess::MapDeliveryNoteFromResultset(const Q
     return note;
 }
 
-std::unique_ptr<TDeliveryNote> TDataAccess::GetDeliveryNote(int32_t id, bool withLines) {
+std::unique_ptr<TDeliveryNote> TDocumentRepository::GetDeliveryNote(int32_t id, bool withLines) {
     TTraceScope trace(TraceClass, "GetDeliveryNote", {id, withLines});
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select * \n"
                                                        "from DeliveryNote\n"
@@ -128,13 +131,13 @@ std::unique_ptr<TDeliveryNote> TDataAccess::GetDeliveryNote(int32_t id, bool wit
         note = MapDeliveryNoteFromResultset(query);
     query.finish();
     if (note && withLines)
-        FillStockItemListForDeliveryNote(note->Id, note->StockItems);
+        m_stock.FillStockItemListForDeliveryNote(note->Id, note->StockItems);
     trace.Result(note);
     return note;
 }
 
-std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const QString& partnerFilter,
-                                                                           const QString& numberFilter) {
+std::unique_ptr<TDeliveryNoteList> TDocumentRepository::GetDeliveryNoteListForView(const QString& partnerFilter,
+                                                                                   const QString& numberFilter) {
     TTraceScope trace(TraceClass, "GetDeliveryNoteListForView", {partnerFilter, numberFilter});
     auto list = std::make_unique<TDeliveryNoteList>();
     OpenDeliveryNoteListForView(partnerFilter, numberFilter, *list)->ReadAll();
@@ -142,22 +145,24 @@ std::unique_ptr<TDeliveryNoteList> TDataAccess::GetDeliveryNoteListForView(const
     return list;
 }
 
-std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForView(const QString& partnerFilter,
-                                                                      const QString& numberFilter,
-                                                                      TDeliveryNoteList& into) {
+std::unique_ptr<TListReader> TDocumentRepository::OpenDeliveryNoteListForView(const QString& partnerFilter,
+                                                                              const QString& numberFilter,
+                                                                              TDeliveryNoteList& into) {
     TTraceScope trace(TraceClass, "OpenDeliveryNoteListForView", {partnerFilter, numberFilter});
     return OpenDeliveryNotes(partnerFilter, numberFilter, into, false);
 }
 
-std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNoteListForPage(const QString& partnerFilter,
-                                                                      const QString& numberFilter,
-                                                                      TDeliveryNoteList& into) {
+std::unique_ptr<TListReader> TDocumentRepository::OpenDeliveryNoteListForPage(const QString& partnerFilter,
+                                                                              const QString& numberFilter,
+                                                                              TDeliveryNoteList& into) {
     TTraceScope trace(TraceClass, "OpenDeliveryNoteListForPage", {partnerFilter, numberFilter});
     return OpenDeliveryNotes(partnerFilter, numberFilter, into, true);
 }
 
-std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNotes(const QString& partnerFilter, const QString& numberFilter,
-                                                            TDeliveryNoteList& into, bool firstOfEachOperation) {
+std::unique_ptr<TListReader> TDocumentRepository::OpenDeliveryNotes(const QString& partnerFilter,
+                                                                    const QString& numberFilter,
+                                                                    TDeliveryNoteList& into,
+                                                                    bool firstOfEachOperation) {
     TSqlStatement statement(QStringLiteral("select *\nfrom DeliveryNote\nwhere IsDeleted = False\n"));
     if (!partnerFilter.isEmpty()) {
         // The issuing or the receiving party.
@@ -182,7 +187,7 @@ std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNotes(const QString& partn
                 return;
             QList<int32_t> ids = portion->keys();
             std::sort(ids.begin(), ids.end());
-            ReadLinesOfDocuments(
+            m_stock.ReadLinesOfDocuments(
                 ids, false, false,
                 [&portion](int32_t noteId, std::unique_ptr<TStockItem> line) {
                     if (TDeliveryNote* note = portion->value(noteId, nullptr))
@@ -193,7 +198,7 @@ std::unique_ptr<TListReader> TDataAccess::OpenDeliveryNotes(const QString& partn
         });
 }
 
-bool TDataAccess::CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber) {
+bool TDocumentRepository::CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliveryNoteNumber) {
     TTraceScope trace(TraceClass, "CheckDeliveryNoteNumberUnique", {id, deliveryNoteNumber});
     // Blanks do not tell numbers apart: "SZ 12" is the number "SZ12" typed once more. Otherwise exact.
     TSqlStatement statement(QStringLiteral("select *\n"
@@ -206,7 +211,7 @@ bool TDataAccess::CheckDeliveryNoteNumberUnique(int32_t id, const QString& deliv
     return trace.Result(!HasRows(statement));
 }
 
-void TDataAccess::PutDeliveryNote(TDeliveryNote& note) {
+void TDocumentRepository::PutDeliveryNote(TDeliveryNote& note) {
     TTraceScope trace(TraceClass, "PutDeliveryNote", {&note});
     const TDocumentSnapshot snapshot(&note, &note.StockItems);
     try {
@@ -217,7 +222,7 @@ void TDataAccess::PutDeliveryNote(TDeliveryNote& note) {
     }
 }
 
-void TDataAccess::InternalPutDeliveryNote(TDeliveryNote& note) {
+void TDocumentRepository::InternalPutDeliveryNote(TDeliveryNote& note) {
     TTraceScope trace(TraceClass, "InternalPutDeliveryNote", {&note});
     TSqlStatement insert(
         QStringLiteral("insert into DeliveryNote\n"
@@ -239,7 +244,7 @@ void TDataAccess::InternalPutDeliveryNote(TDeliveryNote& note) {
     PutDocumentLines(note.StockItems, note.Id, TBaseIdentifiedBusinessItem::UndefinedId());
 }
 
-void TDataAccess::SetDeliveryNote(TDeliveryNote& note) {
+void TDocumentRepository::SetDeliveryNote(TDeliveryNote& note) {
     TTraceScope trace(TraceClass, "SetDeliveryNote", {&note});
     const TDocumentSnapshot snapshot(nullptr, &note.StockItems);
     try {
@@ -250,7 +255,7 @@ void TDataAccess::SetDeliveryNote(TDeliveryNote& note) {
     }
 }
 
-void TDataAccess::InternalSetDeliveryNote(TDeliveryNote& note) {
+void TDocumentRepository::InternalSetDeliveryNote(TDeliveryNote& note) {
     TTraceScope trace(TraceClass, "InternalSetDeliveryNote", {&note});
     const std::unique_ptr<TDeliveryNote> stored = GetDeliveryNote(note.Id, true);
     if (!stored)
@@ -281,7 +286,7 @@ void TDataAccess::InternalSetDeliveryNote(TDeliveryNote& note) {
 
 // ---- Prescriptions ----
 
-std::unique_ptr<TPrescription> TDataAccess::MapPrescriptionFromResultset(const QSqlQuery& query) {
+std::unique_ptr<TPrescription> TDocumentRepository::MapPrescriptionFromResultset(const QSqlQuery& query) {
     TTraceScope trace(TraceClass, "MapPrescriptionFromResultset", ResultsetArgs());
     std::unique_ptr<TPrescription> prescription;
     if (!query.value(query.record().indexOf(QStringLiteral("Id"))).isNull())
@@ -297,7 +302,7 @@ std::unique_ptr<TPrescription> TDataAccess::MapPrescriptionFromResultset(const Q
     return prescription;
 }
 
-std::unique_ptr<TPrescription> TDataAccess::GetPrescription(int32_t id) {
+std::unique_ptr<TPrescription> TDocumentRepository::GetPrescription(int32_t id) {
     TTraceScope trace(TraceClass, "GetPrescription", {id});
     // Both tables have an Id: the condition's is the prescription's.
     QSqlQuery query = Run(TSqlStatement(QStringLiteral("select\n"
@@ -312,13 +317,13 @@ std::unique_ptr<TPrescription> TDataAccess::GetPrescription(int32_t id) {
         prescription = MapPrescriptionFromResultset(query);
     query.finish();
     if (prescription)
-        FillStockItemListForPrescription(prescription->Id, prescription->StockItems);
+        m_stock.FillStockItemListForPrescription(prescription->Id, prescription->StockItems);
     trace.Result(prescription);
     return prescription;
 }
 
-std::unique_ptr<TPrescriptionList> TDataAccess::GetPrescriptionListForView(int32_t tttRef, const QString& idFilter,
-                                                                           const QString& patientFilter) {
+std::unique_ptr<TPrescriptionList>
+TDocumentRepository::GetPrescriptionListForView(int32_t tttRef, const QString& idFilter, const QString& patientFilter) {
     TTraceScope trace(TraceClass, "GetPrescriptionListForView", {tttRef, idFilter, patientFilter});
     auto list = std::make_unique<TPrescriptionList>();
     OpenPrescriptionListForView(tttRef, idFilter, patientFilter, *list)->ReadAll();
@@ -368,9 +373,9 @@ struct TPrescriptionEntries {
 };
 } // namespace
 
-std::unique_ptr<TListReader> TDataAccess::OpenPrescriptionListForView(int32_t tttRef, const QString& idFilter,
-                                                                      const QString& patientFilter,
-                                                                      TPrescriptionList& into) {
+std::unique_ptr<TListReader> TDocumentRepository::OpenPrescriptionListForView(int32_t tttRef, const QString& idFilter,
+                                                                              const QString& patientFilter,
+                                                                              TPrescriptionList& into) {
     TTraceScope trace(TraceClass, "OpenPrescriptionListForView", {tttRef, idFilter, patientFilter});
     // Over all medicines the prescriptions are walked in creation order, each with its lines, so the first entries
     // come at once; for one medicine its lines are few and found through the medicine.
@@ -448,14 +453,14 @@ std::unique_ptr<TListReader> TDataAccess::OpenPrescriptionListForView(int32_t tt
         });
 }
 
-bool TDataAccess::IsPrescriptionIdExists(const QString& prescriptionId) {
+bool TDocumentRepository::IsPrescriptionIdExists(const QString& prescriptionId) {
     TTraceScope trace(TraceClass, "IsPrescriptionIdExists", {prescriptionId});
     return trace.Result(
         HasRows(TSqlStatement(QStringLiteral("select * from Prescription where PrescriptionId = :PrescriptionId"))
                     .Bind(QStringLiteral(":PrescriptionId"), prescriptionId)));
 }
 
-void TDataAccess::PutPrescription(TPrescription& prescription) {
+void TDocumentRepository::PutPrescription(TPrescription& prescription) {
     TTraceScope trace(TraceClass, "PutPrescription", {&prescription});
     const TDocumentSnapshot snapshot(&prescription, &prescription.StockItems);
     try {
@@ -466,7 +471,7 @@ void TDataAccess::PutPrescription(TPrescription& prescription) {
     }
 }
 
-void TDataAccess::InternalPutPrescription(TPrescription& prescription) {
+void TDocumentRepository::InternalPutPrescription(TPrescription& prescription) {
     TTraceScope trace(TraceClass, "InternalPutPrescription", {&prescription});
     TSqlStatement insert(
         QStringLiteral("insert into Prescription\n"
@@ -489,7 +494,7 @@ void TDataAccess::InternalPutPrescription(TPrescription& prescription) {
     PutDocumentLines(prescription.StockItems, TBaseIdentifiedBusinessItem::UndefinedId(), prescription.Id);
 }
 
-void TDataAccess::SetPrescription(TPrescription& prescription) {
+void TDocumentRepository::SetPrescription(TPrescription& prescription) {
     TTraceScope trace(TraceClass, "SetPrescription", {&prescription});
     const TDocumentSnapshot snapshot(nullptr, &prescription.StockItems);
     try {
@@ -500,7 +505,7 @@ void TDataAccess::SetPrescription(TPrescription& prescription) {
     }
 }
 
-void TDataAccess::InternalSetPrescription(TPrescription& prescription) {
+void TDocumentRepository::InternalSetPrescription(TPrescription& prescription) {
     TTraceScope trace(TraceClass, "InternalSetPrescription", {&prescription});
     // The stored lines without the cancelled ones, which are never deleted here.
     const std::unique_ptr<TPrescription> stored = GetPrescription(prescription.Id);
@@ -534,7 +539,7 @@ void TDataAccess::InternalSetPrescription(TPrescription& prescription) {
                       prescription.Id);
 }
 
-void TDataAccess::DeletePrescription(const TPrescription& prescription) {
+void TDocumentRepository::DeletePrescription(const TPrescription& prescription) {
     TTraceScope trace(TraceClass, "DeletePrescription", {&prescription});
     InTransaction([&] {
         Run(TSqlStatement(QStringLiteral("delete from StockItem where PrescriptionRef = :PrescriptionRef"))
