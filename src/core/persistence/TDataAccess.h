@@ -9,6 +9,7 @@
 #include "core/persistence/TSqlStatement.h"
 #include "core/reporting/TNotReportable.h"
 #include "core/reporting/TReportRecord.h"
+#include "core/stock/TExpirationFilter.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -176,11 +177,11 @@ public:
 
     // ---- Disease codes, stock and numbering (TDataAccessStock.cpp, TDataAccessSequence.cpp) ----
     // Stock levels are sums of Quantity times the Multiplier of the line's operation (StockOperationType).
-    // The expiry choice of the stock views (ExpirationFilter); any other code filters nothing.
-    static constexpr int32_t ExpirationFilterAll = 0;        // "Minden tétel"
-    static constexpr int32_t ExpirationFilterNotExpired = 1; // "Nem lejárt tételek": expiry after today
-    static constexpr int32_t ExpirationFilterExpiring = 2; // "Lejáró és lejárt tételek": up to today + warning months
-    static constexpr int32_t ExpirationFilterExpired = 3; // "Lejárt tételek": expiry today or earlier
+    // The expiry choice of the stock views (ExpirationFilter), under the names the queries' callers know.
+    static constexpr int32_t ExpirationFilterAll = TExpirationFilter::All;
+    static constexpr int32_t ExpirationFilterNotExpired = TExpirationFilter::NotExpired;
+    static constexpr int32_t ExpirationFilterExpiring = TExpirationFilter::Expiring;
+    static constexpr int32_t ExpirationFilterExpired = TExpirationFilter::Expired;
 
     std::unique_ptr<class TBNO> MapBNOFromResultset(const QSqlQuery& query);
     // The codes valid without end (ERV_VEGE "29991231") whose code and name contain the filters (either case).
