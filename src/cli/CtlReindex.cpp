@@ -2,8 +2,8 @@
 #include "TCtlCommand.h"
 #include "TCtlContext.h"
 
+#include "core/base/IMaintenanceProgress.h"
 #include "core/business/TUser.h"
-#include "core/persistence/IMaintenanceProgress.h"
 #include "core/persistence/TDataAccess.h"
 
 #include <QCommandLineParser>

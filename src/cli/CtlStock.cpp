@@ -6,6 +6,7 @@
 #include "core/base/EKalvoError.h"
 #include "core/business/TUser.h"
 #include "core/persistence/TDataAccess.h"
+#include "core/stock/TExpirationFilter.h"
 #include "core/stock/TStockItemList.h"
 
 #include <QCommandLineParser>
@@ -45,8 +46,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     const int32_t tttRef = stockOptions.MedicineId(parser);
     bool ok = false;
     const int32_t expirationFilter = parser.value(expiry).toInt(&ok);
-    if (!ok || expirationFilter < TDataAccess::ExpirationFilterAll ||
-        expirationFilter > TDataAccess::ExpirationFilterExpired)
+    if (!ok || expirationFilter < TExpirationFilter::All || expirationFilter > TExpirationFilter::Expired)
         throw EKalvoError(
             QStringLiteral("Érvénytelen lejárati szűrő: „%1”. Értéke 0, 1, 2 vagy 3 lehet.").arg(parser.value(expiry)));
 

@@ -13,6 +13,7 @@
 #include "core/reporting/TStockReportContent.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TKalvoSettingsService.h"
+#include "core/services/TStockReportService.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     if (tttRef > 0 && !context.DataAccess().GetMedicine(tttRef))
         throw EKalvoError(QStringLiteral("Nincs %1 azonosítójú gyógyszer a gyógyszertörzsben!").arg(tttRef));
     const std::unique_ptr<TMedicineReportList> list =
-        TStockReportContent::LoadList(context.DataAccess(), tttRef, stockDate);
+        TStockReportService::LoadList(context.DataAccess(), tttRef, stockDate);
     const TStockReportContent::TEntries entries = TStockReportContent::Entries(*list);
     const TKalvoSettings& settings = TAppContext::KalvoSettingsService().GetSettings();
     const TDateTime today = TAppContext::Clock().Today();

@@ -1,6 +1,6 @@
 #include "core/base/TLogArg.h"
 
-#include "core/business/TExtendedObject.h"
+#include "core/base/TExtendedObject.h"
 
 #include <QLocale>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/business/TExtendedObject.h"
+#include "core/base/TExtendedObject.h"
 
 // Base of every record that travels between the database and the windows.
 class TBaseBusinessItem : public TExtendedObject {

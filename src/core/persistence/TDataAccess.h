@@ -7,10 +7,10 @@
 #include "core/business/TNameValueItemList.h"
 #include "core/persistence/TBNORow.h"
 #include "core/persistence/TDatabaseCreator.h"
-#include "core/persistence/TExpirationFilter.h"
 #include "core/persistence/TSqlStatement.h"
 #include "core/reporting/TNotReportable.h"
 #include "core/reporting/TReportRowValues.h"
+#include "core/stock/TExpirationFilter.h"
 
 #include <QHash>
 #include <QSqlDatabase>

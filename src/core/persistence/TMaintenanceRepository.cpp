@@ -1,6 +1,6 @@
 #include "core/persistence/TMaintenanceRepository.h"
 
-#include "core/persistence/IMaintenanceProgress.h"
+#include "core/base/IMaintenanceProgress.h"
 #include "core/persistence/TSqliteSupport.h"
 
 #include <QSqlError>

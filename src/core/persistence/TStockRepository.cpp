@@ -4,7 +4,7 @@
 #include "core/masterdata/TKalvoSequence.h"
 #include "core/masterdata/TMedicineReportList.h"
 #include "core/persistence/TDocumentSnapshot.h"
-#include "core/persistence/TExpirationFilter.h"
+#include "core/stock/TExpirationFilter.h"
 #include "core/persistence/TListReader.h"
 #include "core/persistence/TMedicineRepository.h"
 #include "core/persistence/TSequenceRepository.h"

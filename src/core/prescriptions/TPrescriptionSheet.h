@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/reporting/TSheetCell.h"
+#include "core/base/TSheetCell.h"
 
 #include <QStringList>
 

@@ -3,7 +3,6 @@
 #include "core/base/TLogHelper.h"
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/masterdata/TMedicineReportList.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/reporting/TReportFormat.h"
 #include "core/reporting/TTemplateDocument.h"
 #include "core/reporting/TXlsxWriter.h"
@@ -11,12 +10,6 @@
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
 } // namespace
-
-std::unique_ptr<TMedicineReportList> TStockReportContent::LoadList(TDataAccess& dataAccess, int32_t tttRef,
-                                                                   TDateTime stockDate) {
-    // Neither switch: medicines whose stock fell to 0 or below are listed too.
-    return dataAccess.GetMedicineReportList(tttRef, false, false, stockDate);
-}
 
 TStockReportContent::TEntries TStockReportContent::Entries(const TMedicineReportList& list) {
     TEntries entries;

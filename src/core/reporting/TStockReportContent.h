@@ -1,22 +1,20 @@
 #pragma once
 
 #include "core/base/TDateTime.h"
+#include "core/base/TSheetCell.h"
 #include "core/reporting/TOfficeHelper.h"
-#include "core/reporting/TSheetCell.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
-#include <memory>
 
-class TDataAccess;
 class TKalvoSettings;
 class TMedicineReport;
 class TMedicineReportList;
 
-// What the stock report holds, for the window and for kalvoctl alike: the stock per medicine on a day, the
-// spreadsheet of it and the values of the "StockReport" template. The entries are printed in the order given.
+// What the stock report holds, for the window and for kalvoctl alike: the stock per medicine on a day (as
+// TStockReportService reads it), the spreadsheet of it and the values of the "StockReport" template. The entries
+// are printed in the order given.
 class TStockReportContent {
 public:
     TStockReportContent() = delete;
@@ -26,9 +24,6 @@ public:
     static constexpr const char* SheetName = "Készlet kimutatás";
     static constexpr const char* TemplateName = "StockReport";
 
-    // Every medicine with stock lines up to the day (0: today), or only the one medicine (tttRef > 0), whatever
-    // its level; in the order of the medicines' keys.
-    static std::unique_ptr<TMedicineReportList> LoadList(TDataAccess& dataAccess, int32_t tttRef, TDateTime stockDate);
     // The list's entries in list order.
     static TEntries Entries(const TMedicineReportList& list);
 

@@ -8,12 +8,6 @@
 #include "core/stock/TStockLevelPoint.h"
 #include "core/stock/TStockQuantityItemList.h"
 
-// The windows' codes are the data access's: the chooser index goes into the query as it is.
-static_assert(TStockService::ExpirationFilterAll == TDataAccess::ExpirationFilterAll);
-static_assert(TStockService::ExpirationFilterNotExpired == TDataAccess::ExpirationFilterNotExpired);
-static_assert(TStockService::ExpirationFilterExpiring == TDataAccess::ExpirationFilterExpiring);
-static_assert(TStockService::ExpirationFilterExpired == TDataAccess::ExpirationFilterExpired);
-
 std::unique_ptr<TStockItem> TStockService::GetStockItem(TDataAccess& dataAccess, int32_t id) {
     return dataAccess.GetStockItem(id);
 }

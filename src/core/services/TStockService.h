@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/TDateTime.h"
+#include "core/stock/TExpirationFilter.h"
 
 #include <QList>
 #include <QString>
@@ -23,10 +24,10 @@ public:
     TStockService() = delete;
 
     // The expiry choice of the stock views, in the order of their expiry chooser; any other code filters nothing.
-    static constexpr int32_t ExpirationFilterAll = 0;        // "Minden tétel"
-    static constexpr int32_t ExpirationFilterNotExpired = 1; // "Nem lejárt tételek": expiry after today
-    static constexpr int32_t ExpirationFilterExpiring = 2; // "Lejáró és lejárt tételek": up to today + warning months
-    static constexpr int32_t ExpirationFilterExpired = 3; // "Lejárt tételek": expiry today or earlier
+    static constexpr int32_t ExpirationFilterAll = TExpirationFilter::All;
+    static constexpr int32_t ExpirationFilterNotExpired = TExpirationFilter::NotExpired;
+    static constexpr int32_t ExpirationFilterExpiring = TExpirationFilter::Expiring;
+    static constexpr int32_t ExpirationFilterExpired = TExpirationFilter::Expired;
 
     // The line of that Id, or null.
     static std::unique_ptr<TStockItem> GetStockItem(TDataAccess& dataAccess, int32_t id);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/TDateTime.h"
-#include "core/reporting/TSheetCell.h"
+#include "core/base/TSheetCell.h"
 
 #include <QStringList>
 

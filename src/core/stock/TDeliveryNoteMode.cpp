@@ -2,8 +2,8 @@
 
 #include "core/base/EKalvoError.h"
 #include "core/masterdata/TKalvoSettings.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/stock/TDeliveryNote.h"
+#include "core/stock/TExpirationFilter.h"
 #include "core/stock/TOperationTypes.h"
 
 namespace {
@@ -24,8 +24,7 @@ bool IsCancellation(int32_t operation) {
 } // namespace
 
 int32_t TDeliveryNoteMode::PickerExpirationFilter(bool expiredItemsOnly) const {
-    return IsWithdrawal() && expiredItemsOnly ? TDataAccess::ExpirationFilterExpired
-                                              : TDataAccess::ExpirationFilterNotExpired;
+    return IsWithdrawal() && expiredItemsOnly ? TExpirationFilter::Expired : TExpirationFilter::NotExpired;
 }
 
 bool TDeliveryNoteMode::CanModifyLine(bool allowed, const TStockItem* selected) const {

@@ -8,6 +8,7 @@
 #include "core/reporting/TReportFormat.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TKalvoSettingsService.h"
+#include "core/services/TStockReportService.h"
 #include "gui/common/TWidgetUtils.h"
 #include "gui/masterdata/TMedicineChooser.h"
 #include "gui/reporting/TSpreadsheetExport.h"
@@ -89,7 +90,7 @@ void TfrmStockItemListReport::LoadStockItemListReport() {
     TTraceScope trace(TraceClass, "LoadStockItemListReport");
     const TMedicine* medicine = TMedicineChooser::SelectedMedicine(m_ui->cbMedicineList);
     m_model->SetList(nullptr);
-    m_list = TStockReportContent::LoadList(TAppContext::DataAccess(), medicine != nullptr ? medicine->Id : 0,
+    m_list = TStockReportService::LoadList(TAppContext::DataAccess(), medicine != nullptr ? medicine->Id : 0,
                                            TDateTime::FromDate(m_ui->dtStockDate->date()));
     m_model->SetList(m_list.get());
 }

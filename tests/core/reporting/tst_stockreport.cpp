@@ -7,6 +7,7 @@
 #include "core/reporting/TOfficeHelper.h"
 #include "core/reporting/TStockReportContent.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TStockReportService.h"
 #include "core/stock/TOperationTypes.h"
 
 #include <QDir>
@@ -111,7 +112,7 @@ private slots:
         QFETCH(QStringList, rows);
         // The rows name the medicines by their keys, given in the order they were stored.
         QCOMPARE((QList<int32_t>{m_alfa, m_beta, m_gamma, m_delta}), (QList<int32_t>{1, 2, 3, 4}));
-        const std::unique_ptr<TMedicineReportList> list = TStockReportContent::LoadList(
+        const std::unique_ptr<TMedicineReportList> list = TStockReportService::LoadList(
             m_db->DataAccess(), medicine, day.isValid() ? TDateTime::FromDate(day) : TDateTime());
         QCOMPARE(Rows(*list), rows);
         const TStockReportContent::TEntries entries = TStockReportContent::Entries(*list);
@@ -121,7 +122,7 @@ private slots:
     }
 
     void spreadsheet() {
-        const std::unique_ptr<TMedicineReportList> list = TStockReportContent::LoadList(m_db->DataAccess(), 0, {});
+        const std::unique_ptr<TMedicineReportList> list = TStockReportService::LoadList(m_db->DataAccess(), 0, {});
         QTemporaryDir dir;
         const QString fileName = dir.filePath(QStringLiteral("Készlet.xlsx"));
 
@@ -181,7 +182,7 @@ private slots:
     }
 
     void placeholders() {
-        const std::unique_ptr<TMedicineReportList> list = TStockReportContent::LoadList(m_db->DataAccess(), 0, {});
+        const std::unique_ptr<TMedicineReportList> list = TStockReportService::LoadList(m_db->DataAccess(), 0, {});
 
         const TPlaceholders values =
             TStockReportContent::Placeholders(TStockReportContent::Entries(*list), Settings(), Now());
@@ -222,7 +223,7 @@ private slots:
     }
 
     void document() {
-        const std::unique_ptr<TMedicineReportList> list = TStockReportContent::LoadList(m_db->DataAccess(), 0, {});
+        const std::unique_ptr<TMedicineReportList> list = TStockReportService::LoadList(m_db->DataAccess(), 0, {});
         QTemporaryDir dir;
         const QString fileName = dir.filePath(QStringLiteral("Készlet.odt"));
 

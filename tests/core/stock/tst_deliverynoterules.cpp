@@ -1,10 +1,10 @@
 #include "core/base/EKalvoError.h"
 #include "core/masterdata/TKalvoSettings.h"
-#include "core/persistence/TDataAccess.h"
 #include "core/stock/TDeliveryNote.h"
 #include "core/stock/TDeliveryNoteLines.h"
 #include "core/stock/TDeliveryNoteMode.h"
 #include "core/stock/TDeliveryNoteValidator.h"
+#include "core/stock/TExpirationFilter.h"
 #include "core/stock/TOperationTypes.h"
 #include "core/stock/TResumeDeliveryRules.h"
 #include "core/stock/TStockQuantityItemList.h"
@@ -105,10 +105,10 @@ private slots:
         QTest::addColumn<int>("operation");
         QTest::addColumn<bool>("expiredOnly");
         QTest::addColumn<int>("filter");
-        QTest::newRow("hand-over to another Orvan") << 14 << true << TDataAccess::ExpirationFilterNotExpired;
-        QTest::newRow("hand-over to another institution") << 15 << true << TDataAccess::ExpirationFilterNotExpired;
-        QTest::newRow("withdrawal of expired items") << 24 << true << TDataAccess::ExpirationFilterExpired;
-        QTest::newRow("withdrawal of other items") << 24 << false << TDataAccess::ExpirationFilterNotExpired;
+        QTest::newRow("hand-over to another Orvan") << 14 << true << TExpirationFilter::NotExpired;
+        QTest::newRow("hand-over to another institution") << 15 << true << TExpirationFilter::NotExpired;
+        QTest::newRow("withdrawal of expired items") << 24 << true << TExpirationFilter::Expired;
+        QTest::newRow("withdrawal of other items") << 24 << false << TExpirationFilter::NotExpired;
     }
     void pickerNeverOffersExpiredStockButToAWithdrawalOfExpiredItems() {
         QFETCH(int, operation);

@@ -1,4 +1,4 @@
-#include "core/business/TExtendedObject.h"
+#include "core/base/TExtendedObject.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
