@@ -29,7 +29,7 @@ set(reaches_cli base domain persistence services cli)
 set(reaches_checktool base domain persistence services gui checktool)
 set(reaches_app base domain services gui app)
 
-included header".$|included header".
+# Includes let through against the layers, as "file|included header": none today, and best kept so.
 set(allowed_exceptions)
 
 # The layer of a path relative to src/ ("core/stock/TStockItem.h"), empty when no layer holds it.
