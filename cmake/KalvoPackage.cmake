@@ -25,13 +25,20 @@ configure_file(${KALVO_PACKAGING_DIR}/${KALVO_APP_ID}.Kalvo.metainfo.xml
 install(FILES ${KALVO_PACKAGING_OUT}/${KALVO_APP_ID}.Kalvo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Debian's documentation files: the copyright and a changelog, compressed as its policy asks.
-configure_file(${KALVO_PACKAGING_DIR}/changelog.Debian.in ${KALVO_PACKAGING_OUT}/changelog.Debian @ONLY)
+configure_file(${KALVO_PACKAGING_DIR}/changelog.in ${KALVO_PACKAGING_OUT}/changelog @ONLY)
 find_program(KALVO_GZIP gzip REQUIRED)
-add_custom_command(OUTPUT ${KALVO_PACKAGING_OUT}/changelog.Debian.gz
-    COMMAND ${KALVO_GZIP} -9nfk ${KALVO_PACKAGING_OUT}/changelog.Debian
-    DEPENDS ${KALVO_PACKAGING_OUT}/changelog.Debian)
-set(KALVO_PACKAGING_OUTPUTS ${KALVO_PACKAGING_OUT}/changelog.Debian.gz)
-install(FILES ${KALVO_PACKAGING_DIR}/copyright ${KALVO_PACKAGING_OUT}/changelog.Debian.gz
+add_custom_command(OUTPUT ${KALVO_PACKAGING_OUT}/changelog.gz
+    COMMAND ${KALVO_GZIP} -9nfk ${KALVO_PACKAGING_OUT}/changelog
+    DEPENDS ${KALVO_PACKAGING_OUT}/changelog)
+set(KALVO_PACKAGING_OUTPUTS ${KALVO_PACKAGING_OUT}/changelog.gz)
+foreach(program Kalvo Kestro)
+    add_custom_command(OUTPUT ${KALVO_PACKAGING_OUT}/${program}.1.gz
+        COMMAND ${KALVO_GZIP} -9nc ${KALVO_PACKAGING_DIR}/${program}.1 > ${KALVO_PACKAGING_OUT}/${program}.1.gz
+        DEPENDS ${KALVO_PACKAGING_DIR}/${program}.1)
+    list(APPEND KALVO_PACKAGING_OUTPUTS ${KALVO_PACKAGING_OUT}/${program}.1.gz)
+    install(FILES ${KALVO_PACKAGING_OUT}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+install(FILES ${KALVO_PACKAGING_DIR}/copyright ${KALVO_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kalvo)
 
 # The manual page of kalvoctl, made from its own --help.
@@ -68,9 +75,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-writer, libreoffice-calc")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "medicine stock and insurer reports of a health-care institution")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "medicine stock and insurer reports of a health-care institution
- Kalvo keeps the medicine stock of a Hungarian health-care institution,
- redeems prescriptions from it and writes the health insurer's monthly
- report files. Kestro, the database check tool, and kalvoctl, the
- command-line administration tool, come with it.")
+# The synopsis is the summary above; CPack indents every line of the long description itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kalvo keeps the medicine stock of a Hungarian health-care institution,
+redeems prescriptions from it and writes the health insurer's monthly
+report files. Kestro, the database check tool, and kalvoctl, the
+command-line administration tool, come with it.")
 include(CPack)
