@@ -14,7 +14,7 @@ fi
 
 ./scripts/install-deps.sh
 missing=()
-for p in lintian help2man xvfb xauth imagemagick; do
+for p in lintian help2man xvfb xauth imagemagick x11-utils; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -74,6 +74,11 @@ if ! kill -0 "$KALVO_PID" 2>/dev/null; then
     exit 1
 fi
 import -window root "$BUILD_DIR/package-login.png"
+# The login window, not a start-up error, must be what it shows.
+if ! xwininfo -root -tree | grep -q '"Bejelentkezés"'; then
+    echo "A telepített Kalvo nem a bejelentkező ablakot mutatja (lásd $BUILD_DIR/package-login.png)." >&2
+    exit 1
+fi
 kill "$KALVO_PID"
 wait "$KALVO_PID" 2>/dev/null || true
 echo "Képernyőkép: $BUILD_DIR/package-login.png"
