@@ -76,6 +76,10 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     context.Out() << QStringLiteral("Felhasználók és jelszavak (csak most jelennek meg):\n");
     for (const TDemoFolder::TAccount& account : folder.Accounts())
         context.Out() << account.LoginName << '\t' << account.Password << '\n';
+    context.Out() << QStringLiteral("Még fel nem használt vényazonosítók kézi vénybeváltáshoz (orvospecsét: %1):\n")
+                         .arg(folder.FirstSealText());
+    for (const QString& id : folder.FreePrescriptionIds(3))
+        context.Out() << id << '\n';
     return 0;
 }
 

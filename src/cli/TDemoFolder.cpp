@@ -139,6 +139,18 @@ QString TDemoFolder::NewPassword() {
     return password;
 }
 
+QStringList TDemoFolder::FreePrescriptionIds(int count) const {
+    QStringList ids;
+    for (int i = 1; i <= count && !m_seals.isEmpty(); ++i)
+        ids << PrescriptionIdentifier(m_options.Today.year(), m_seals.constFirst().Number, m_prescriptionNumber + i);
+    return ids;
+}
+
+QString TDemoFolder::FirstSealText() const {
+    return m_seals.isEmpty() ? QString()
+                             : QStringLiteral("%1 (%2)").arg(m_seals.constFirst().Number, m_seals.constFirst().Name);
+}
+
 TDateTime TDemoFolder::ExpiryAfter(const QDate& day, int months) const {
     const QDate month = day.addMonths(months);
     return TDateTime::FromYmd(month.year(), month.month(), month.daysInMonth());

@@ -52,6 +52,10 @@ public:
     // reported into the folder's Output subfolder.
     void Create();
     const QList<TAccount>& Accounts() const { return m_accounts; }
+    // Identifiers not yet used, valid for a prescription redeemed today on the first doctor seal, so that the
+    // first redemption by hand needs no identifier of a real prescription; with the seal's number and name.
+    QStringList FreePrescriptionIds(int count) const;
+    QString FirstSealText() const;
 
     // The nine-digit TAJ number whose first eight digits are given: the ninth is the weighted sum of the others
     // (3, 7, 3, 7, ...) modulo 10.

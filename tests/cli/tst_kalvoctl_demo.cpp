@@ -99,6 +99,18 @@ private slots:
         QVERIFY(m_passwords.value(QStringLiteral("apolo")) != m_passwords.value(QStringLiteral("ellenor")));
     }
 
+    // The identifiers offered for a first redemption by hand are valid and not yet stored.
+    void printsFreePrescriptionIds() {
+        const QStringList ids =
+            m_made.out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\\d{18}$")));
+        QCOMPARE(ids.size(), 3);
+        const QStringList stored = Rows(DataPath(), QStringLiteral("select PrescriptionId from Prescription"));
+        for (const QString& id : ids) {
+            QVERIFY2(TPrescriptionRules::IsValidPrescriptionId(id, false), qPrintable(id));
+            QVERIFY(!stored.contains(id));
+        }
+    }
+
     void fillsTheCatalogueAndMasterData_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
