@@ -148,7 +148,7 @@ QStringList TDemoFolder::FreePrescriptionIds(int count) const {
 
 QString TDemoFolder::FirstSealText() const {
     return m_seals.isEmpty() ? QString()
-                             : QStringLiteral("%1 (%2)").arg(m_seals.constFirst().Number, m_seals.constFirst().Name);
+                             : QStringLiteral("%1, %2").arg(m_seals.constFirst().Number, m_seals.constFirst().Name);
 }
 
 TDateTime TDemoFolder::ExpiryAfter(const QDate& day, int months) const {
