@@ -195,7 +195,7 @@ void TDemoFolder::Create() {
     CreatePatientsAndSeals();
     PutOpeningStock();
 
-    int receipt = 0, handOver = 0, withdrawal = 0;
+    int receipt = 0;
     int monthIndex = 0;
     for (QDate month = firstMonth; month < firstMonth.addMonths(m_options.Months); month = month.addMonths(1)) {
         // The working days of the month, and on which of them the prescriptions fall.
@@ -213,11 +213,11 @@ void TDemoFolder::Create() {
             if (day.dayOfWeek() == 1 || d == 0)
                 Receive(day, ++receipt);
             if (d == 3 || d == 13)
-                HandOver(day, ++handOver);
+                HandOver(day);
             if (d == 9 || d == 18)
                 TakeBack(day);
             if (d == 11)
-                Withdraw(day, ++withdrawal);
+                Withdraw(day);
             if (d == 6)
                 CorrectLastReceipt(day);
             for (int p = 0; p < perDay.at(d); ++p)
@@ -410,8 +410,7 @@ void TDemoFolder::Receive(const QDate& day, int number) {
     m_lastReceipt = note.Id;
 }
 
-void TDemoFolder::HandOver(const QDate& day, int number) {
-    Q_UNUSED(number);
+void TDemoFolder::HandOver(const QDate& day) {
     const TOperationType operation = TOperationTypes::GetOperationType(TOperationTypes::IssueToOtherInstitute);
     const TDeliveryNoteMode mode(operation.Kind);
     const TKalvoSettings& settings = m_settingsService->GetSettings();
@@ -458,8 +457,7 @@ void TDemoFolder::TakeBack(const QDate& day) {
     TDeliveryNoteService::SaveResumeDeliveryNote(*m_dataAccess, *note, batchId);
 }
 
-void TDemoFolder::Withdraw(const QDate& day, int number) {
-    Q_UNUSED(number);
+void TDemoFolder::Withdraw(const QDate& day) {
     const TOperationType operation = TOperationTypes::GetOperationType(TOperationTypes::Withdrawal);
     const TDeliveryNoteMode mode(operation.Kind);
     const TKalvoSettings& settings = m_settingsService->GetSettings();

@@ -91,9 +91,9 @@ private:
     void CreatePatientsAndSeals();
     void PutOpeningStock();
     void Receive(const QDate& day, int number);
-    void HandOver(const QDate& day, int number);
+    void HandOver(const QDate& day);
     void TakeBack(const QDate& day);
-    void Withdraw(const QDate& day, int number);
+    void Withdraw(const QDate& day);
     void CorrectLastReceipt(const QDate& day);
     bool Redeem(const QDate& day, int number);
     void Report(int year, int month);
