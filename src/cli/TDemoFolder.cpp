@@ -517,10 +517,18 @@ bool TDemoFolder::Redeem(const QDate& day, int number) {
     }
     if (!picks)
         return false;
-    // The earliest expiry day first, as the picker offers it.
+    // The earliest expiry day first, as the picker offers it; sorted here, the list's order is not promised.
+    QList<int> byExpiry;
+    for (int i = 0; i < picks->Count(); ++i)
+        byExpiry << i;
+    std::stable_sort(byExpiry.begin(), byExpiry.end(), [&picks](int a, int b) {
+        return picks->GetItem(a)->ExpirationDate.Days() < picks->GetItem(b)->ExpirationDate.Days();
+    });
     double wanted = Random(1, 3);
     double requested = 0;
-    for (int i = 0; i < picks->Count() && wanted > 0; ++i) {
+    for (const int i : byExpiry) {
+        if (wanted <= 0)
+            break;
         TStockQuantityItem* pick = picks->GetItem(i);
         pick->SelectedQuantity = std::min(wanted, pick->AvailableQuantity);
         wanted -= pick->SelectedQuantity;
