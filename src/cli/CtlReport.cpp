@@ -4,6 +4,7 @@
 
 #include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
+#include "core/base/TProgramLocations.h"
 #include "core/business/TUser.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/reporting/TPrescriptionReport.h"
@@ -64,7 +65,7 @@ int Run(TCtlContext& context, const QStringList& arguments) {
             "Az intézmény adatai még nincsenek megadva; a jelentéshez előbb a programban adja meg őket!"));
 
     QString folder = parser.isSet(output) ? parser.value(output)
-                                          : QCoreApplication::applicationDirPath() + QStringLiteral("/Output");
+                                          : TProgramLocations::OfProcess().WorkFolder() + QStringLiteral("Output");
     folder = QDir(folder).absolutePath();
     if (!QDir().mkpath(folder))
         throw EFileError(QStringLiteral("A(z) %1 mappa nem hozható létre.").arg(folder));

@@ -2,6 +2,7 @@
 
 #include "core/base/EKalvoError.h"
 #include "core/base/TClock.h"
+#include "core/base/TProgramLocations.h"
 #include "core/base/TSettings.h"
 #include "core/business/TActionRights.h"
 #include "core/business/TUser.h"
@@ -76,7 +77,11 @@ void TCtlContext::CheckIniFile() const {
 TSettings& TCtlContext::Settings() {
     if (!TAppContext::HasSettings()) {
         CheckIniFile();
-        TAppContext::SetSettings(std::make_unique<TSettings>(m_iniFile, QFileInfo(m_iniFile).absolutePath()));
+        // A named file keeps its folder as the home of the default folders; the file found by the lookup
+        // has the work folder of the program's locations (the same folder when run from the build folder).
+        const QString folder =
+            m_iniNamed ? QFileInfo(m_iniFile).absolutePath() : TProgramLocations::OfProcess().WorkFolder();
+        TAppContext::SetSettings(std::make_unique<TSettings>(m_iniFile, folder));
     }
     return TAppContext::Settings();
 }

@@ -4,6 +4,7 @@
 #include "TCtlContext.h"
 
 #include "core/base/EKalvoError.h"
+#include "core/base/TProgramLocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ int TKalvoCtl::Usage(int exitCode) {
 
 int TKalvoCtl::Run(const QStringList& arguments) {
     QStringList rest = arguments;
-    QString iniFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kalvo.ini"));
+    QString iniFile = TProgramLocations::OfProcess().IniFileName(QStringLiteral("Kalvo"));
     bool iniNamed = false;
     QString userName;
     // The common options stand before the subcommand.

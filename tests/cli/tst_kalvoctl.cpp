@@ -165,7 +165,8 @@ private slots:
         const Result r = Run({QStringLiteral("--ini"), ini, QStringLiteral("settings")});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines.size(), 14);
+        QCOMPARE(lines.first(), QStringLiteral("IniFile\t%1").arg(ini));
         QVERIFY(lines.contains(QStringLiteral("SystemLanguage\tENG")));
         QVERIFY(lines.contains(QStringLiteral("PasswordExpirationInterval\t30")));
         QVERIFY(lines.contains(QStringLiteral("AutoCheckUpdates\t1")));
@@ -173,6 +174,39 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("DataPath\t%1/Data").arg(m_dir.path())));
         QVERIFY(lines.contains(QStringLiteral("InitialAdminPassword\t***")));
         QVERIFY(!r.out.contains(QLatin1String("titok")));
+    }
+
+    // Installed under a prefix (a "share/kalvo" beside its "bin"), the tool cannot write beside itself: without
+    // --ini it reads the user's settings file, else the machine's, and the default data folder lies in the
+    // user's data folder.
+    void installedToolUsesTheUserFolders() {
+        const QDir root(m_dir.filePath(QStringLiteral("installed")));
+        QVERIFY(root.mkpath(QStringLiteral("usr/bin")) && root.mkpath(QStringLiteral("usr/share/kalvo")));
+        const QString tool = root.filePath(QStringLiteral("usr/bin/kalvoctl"));
+        QVERIFY(QFile::copy(QStringLiteral(KALVOCTL_PATH), tool));
+        const QString home = root.filePath(QStringLiteral("home"));
+        const QList<QPair<QString, QString>> environment{{QStringLiteral("HOME"), home},
+                                                         {QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                                                         {QStringLiteral("XDG_DATA_HOME"), QString()}};
+        const auto settings = [&] {
+            const Result r = RunKalvoctl(tool, {QStringLiteral("settings")}, environment, m_dir.path());
+            return r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+        const QString userIni = home + QStringLiteral("/.config/Kalvo/Kalvo.ini");
+        const QString machineIni = QStringLiteral("/etc/kalvo/Kalvo.ini");
+        QStringList lines = settings();
+        QVERIFY2(lines.size() == 14, qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(lines.first(), QStringLiteral("IniFile\t%1").arg(QFile::exists(machineIni) ? machineIni : userIni));
+        QVERIFY(QDir(home).mkpath(QStringLiteral(".config/Kalvo")));
+        QFile file(userIni);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Application]\nSystemLanguage=ENG\n");
+        file.close();
+        lines = settings();
+        QCOMPARE(lines.first(), QStringLiteral("IniFile\t%1").arg(userIni));
+        QVERIFY(lines.contains(QStringLiteral("SystemLanguage\tENG")));
+        QVERIFY(lines.contains(QStringLiteral("DataPath\t%1/.local/share/Kalvo/Data").arg(home)));
+        QVERIFY(lines.contains(QStringLiteral("LogPath\t%1/.local/share/Kalvo/Log").arg(home)));
     }
 
     void initCreatesTheDataFolderOnce() {

@@ -81,7 +81,7 @@ inline bool IsAllowed(int32_t right, const QString& action) {
 
 // The kalvoctl subcommands that work without a login, and so without a right.
 inline QStringList KalvoctlWithoutLogin() {
-    return {"init", "settings"};
+    return {"demo", "init", "settings"};
 }
 
 // The name of a row of the program's table in the expectation's terms.

@@ -1,5 +1,7 @@
 #include "core/base/TSettings.h"
 
+#include "core/base/TProgramLocations.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -78,7 +80,7 @@ int32_t ReadInteger(const IniFile& ini, const char* section, const char* key, in
 } // namespace
 
 TSettings::TSettings() {
-    Load(DefaultIniFileName(), ExeFolder());
+    Load(DefaultIniFileName(), TProgramLocations::OfProcess().WorkFolder());
 }
 
 TSettings::TSettings(const QString& iniFileName, const QString& exeFolder) {
@@ -94,7 +96,7 @@ QString TSettings::ExeFolder() {
 
 QString TSettings::DefaultIniFileName() {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    return ExeFolder() + exe.completeBaseName() + QStringLiteral(".ini");
+    return TProgramLocations::OfProcess().IniFileName(exe.completeBaseName());
 }
 
 int32_t TSettings::ParseInteger(const QString& text, int32_t defaultValue) {

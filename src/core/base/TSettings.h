@@ -3,13 +3,15 @@
 #include <QString>
 #include <cstdint>
 
-// Machine-level settings from the ini file beside the executable, read once at construction.
+// Machine-level settings from the ini file, read once at construction. The file lies beside the executable, or
+// for an installed program in the user's or the machine's settings folder (TProgramLocations).
 // Nothing writes the file; missing or unreadable keys take their defaults.
 class TSettings {
 public:
-    // Reads the file named after the running executable with the extension ".ini" beside it.
+    // Reads the file named after the running executable with the extension ".ini", where TProgramLocations
+    // finds it; the folder defaults lie in its work folder.
     TSettings();
-    // Reads the given file; the folder defaults are built from exeFolder (the executable's folder).
+    // Reads the given file; the folder defaults are built from exeFolder (the executable's or the work folder).
     TSettings(const QString& iniFileName, const QString& exeFolder);
 
     // The executable's folder with a trailing path separator.

@@ -1,6 +1,6 @@
 #include "core/reporting/TOfficeFolders.h"
 
-#include "core/base/TSettings.h"
+#include "core/base/TProgramLocations.h"
 
 #include <QDir>
 
@@ -11,11 +11,6 @@ QString& ProgramFolderOverride() {
 }
 } // namespace
 
-QString TOfficeFolders::ProgramFolder() {
-    const QString& folder = ProgramFolderOverride();
-    return folder.isEmpty() ? TSettings::ExeFolder() : folder;
-}
-
 void TOfficeFolders::SetProgramFolder(const QString& folder) {
     QString value = folder;
     if (!value.isEmpty() && !value.endsWith(QLatin1Char('/')) && !value.endsWith(QDir::separator()))
@@ -24,10 +19,14 @@ void TOfficeFolders::SetProgramFolder(const QString& folder) {
 }
 
 QString TOfficeFolders::TemplateFileName(const QString& templateName) {
-    return ProgramFolder() + QLatin1String(TemplatesFolderName) + QDir::separator() + templateName +
-           QLatin1String(TemplateSuffix);
+    const QString& folder = ProgramFolderOverride();
+    const QString templates = folder.isEmpty() ? TProgramLocations::OfProcess().TemplatesFolder()
+                                               : folder + QLatin1String(TemplatesFolderName) + QDir::separator();
+    return templates + templateName + QLatin1String(TemplateSuffix);
 }
 
 QString TOfficeFolders::DocumentsFolder() {
-    return ProgramFolder() + QLatin1String(DocumentsFolderName) + QDir::separator();
+    const QString& folder = ProgramFolderOverride();
+    return (folder.isEmpty() ? TProgramLocations::OfProcess().WorkFolder() : folder) +
+           QLatin1String(DocumentsFolderName) + QDir::separator();
 }

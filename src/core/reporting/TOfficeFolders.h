@@ -3,14 +3,14 @@
 #include <QString>
 
 // Where the office files live: the shipped templates in "Templates" and the saved delivery documents in
-// "Documents", both beside the program. Tests point the program folder elsewhere.
+// "Documents", both beside the program when it runs from its build folder; an installed program reads the
+// templates from its shared folder and writes the documents into the user's (TProgramLocations). Tests point
+// both at one program folder of their own.
 class TOfficeFolders {
 public:
     TOfficeFolders() = delete;
 
-    // The program's folder with a trailing separator (the executable's, unless set).
-    static QString ProgramFolder();
-    // An empty folder restores the executable's.
+    // Both folders under one folder; an empty folder restores the program's own locations.
     static void SetProgramFolder(const QString& folder);
 
     // The template file of a template name ("StockReport" -> ".../Templates/StockReport.ott").

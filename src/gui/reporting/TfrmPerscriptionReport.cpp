@@ -3,6 +3,7 @@
 
 #include "core/base/TClock.h"
 #include "core/base/TLogHelper.h"
+#include "core/base/TProgramLocations.h"
 #include "core/business/TUser.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
@@ -80,7 +81,7 @@ TfrmPerscriptionReport::~TfrmPerscriptionReport() = default;
 QString TfrmPerscriptionReport::OutputFolder() {
     if (!OutputFolderOverride().isEmpty())
         return OutputFolderOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Output");
+    return TProgramLocations::OfProcess().WorkFolder() + QStringLiteral("Output");
 }
 
 void TfrmPerscriptionReport::SetOutputFolder(const QString& folder) {

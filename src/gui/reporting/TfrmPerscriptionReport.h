@@ -26,8 +26,8 @@ public:
     explicit TfrmPerscriptionReport(QWidget* parent);
     ~TfrmPerscriptionReport() override;
 
-    // Where the report files go: "Output" beside the program unless a test set another folder (empty: the
-    // default again).
+    // Where the report files go: "Output" in the program's work folder (TProgramLocations) unless a test set another
+    // folder (empty: the default again).
     static QString OutputFolder();
     static void SetOutputFolder(const QString& folder);
 

@@ -1,3 +1,4 @@
+#include "core/base/TProgramLocations.h"
 #include "core/base/TSettings.h"
 
 #include <QDir>
@@ -147,6 +148,97 @@ private slots:
         QCOMPARE(s.InitialAdminPassword(), QStringLiteral("Els0!"));
         QCOMPARE(s.DevelopmentPassword(), QStringLiteral("a"));
         QCOMPARE(s.DocumentProtectionPassword(), QStringLiteral("Titok"));
+    }
+
+    // Where the settings are read from and the written files go, for a program in a build folder and one
+    // installed under a prefix. Paths are relative to a temporary root: "prefix/bin" holds the installed
+    // executables (with "prefix/share/kalvo" beside), "build/bin" the built ones, "home" the user's home,
+    // "cfg" and "dat" the XDG folders when set, "etc" the machine's settings folder.
+    void programLocations_data() {
+        QTest::addColumn<QString>("exeFolder");
+        QTest::addColumn<bool>("xdgSet");
+        QTest::addColumn<QStringList>("existingInis");
+        QTest::addColumn<QString>("expectedIni");
+        QTest::addColumn<QString>("expectedWork");
+        QTest::addColumn<QString>("expectedTemplates");
+        QTest::newRow("build folder") << "build/bin" << true << QStringList{"cfg/Kalvo/Kalvo.ini", "etc/Kalvo.ini"}
+                                      << "build/bin/Kalvo.ini"
+                                      << "build/bin/"
+                                      << "build/bin/Templates/";
+        QTest::newRow("build folder with its ini")
+            << "build/bin" << false << QStringList{"build/bin/Kalvo.ini", "home/.config/Kalvo/Kalvo.ini"}
+            << "build/bin/Kalvo.ini"
+            << "build/bin/"
+            << "build/bin/Templates/";
+        QTest::newRow("bin folder without a shared folder")
+            << "other/bin" << false << QStringList{} << "other/bin/Kalvo.ini"
+            << "other/bin/"
+            << "other/bin/Templates/";
+        QTest::newRow("installed, no ini") << "prefix/bin" << false << QStringList{} << "home/.config/Kalvo/Kalvo.ini"
+                                           << "home/.local/share/Kalvo/"
+                                           << "prefix/share/kalvo/Templates/";
+        QTest::newRow("installed, user ini")
+            << "prefix/bin" << false << QStringList{"home/.config/Kalvo/Kalvo.ini", "etc/Kalvo.ini"}
+            << "home/.config/Kalvo/Kalvo.ini"
+            << "home/.local/share/Kalvo/"
+            << "prefix/share/kalvo/Templates/";
+        QTest::newRow("installed, machine ini only")
+            << "prefix/bin" << false << QStringList{"etc/Kalvo.ini", "prefix/bin/Kalvo.ini"} << "etc/Kalvo.ini"
+            << "home/.local/share/Kalvo/"
+            << "prefix/share/kalvo/Templates/";
+        QTest::newRow("installed, XDG folders")
+            << "prefix/bin" << true << QStringList{"home/.config/Kalvo/Kalvo.ini", "etc/Kalvo.ini"} << "etc/Kalvo.ini"
+            << "dat/Kalvo/"
+            << "prefix/share/kalvo/Templates/";
+        QTest::newRow("installed, XDG user ini")
+            << "prefix/bin" << true << QStringList{"cfg/Kalvo/Kalvo.ini", "etc/Kalvo.ini"} << "cfg/Kalvo/Kalvo.ini"
+            << "dat/Kalvo/"
+            << "prefix/share/kalvo/Templates/";
+    }
+
+    void programLocations() {
+        QFETCH(QString, exeFolder);
+        QFETCH(bool, xdgSet);
+        QFETCH(QStringList, existingInis);
+        QFETCH(QString, expectedIni);
+        QFETCH(QString, expectedWork);
+        QFETCH(QString, expectedTemplates);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        for (const char* folder : {"prefix/bin", "prefix/share/kalvo", "build/bin", "other/bin", "home", "etc"})
+            QVERIFY(dir.mkpath(QLatin1String(folder)));
+        for (const QString& ini : existingInis) {
+            QVERIFY(dir.mkpath(QFileInfo(dir.filePath(ini)).path()));
+            QFile file(dir.filePath(ini));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Application]\nSystemLanguage=" + ini.toUtf8() + "\n");
+        }
+        const TProgramLocations locations({dir.filePath(exeFolder), dir.filePath(QStringLiteral("home")),
+                                           xdgSet ? dir.filePath(QStringLiteral("cfg")) : QString(),
+                                           xdgSet ? dir.filePath(QStringLiteral("dat")) : QString(),
+                                           dir.filePath(QStringLiteral("etc"))});
+        QCOMPARE(locations.IsInstalled(), exeFolder == QLatin1String("prefix/bin"));
+        QCOMPARE(locations.IniFileName(QStringLiteral("Kalvo")), dir.filePath(expectedIni));
+        QCOMPARE(locations.WorkFolder(), dir.filePath(expectedWork));
+        QCOMPARE(locations.TemplatesFolder(), dir.filePath(expectedTemplates));
+        // The settings read there put their default folders into the work folder.
+        const TSettings s(locations.IniFileName(QStringLiteral("Kalvo")), locations.WorkFolder());
+        QCOMPARE(s.DataPath(), dir.filePath(expectedWork + QStringLiteral("Data")));
+        QCOMPARE(s.LogPath(), dir.filePath(expectedWork + QStringLiteral("Log")));
+        QCOMPARE(s.SystemLanguage(), existingInis.contains(expectedIni) ? expectedIni : QStringLiteral("HUN"));
+    }
+
+    // The base directory specification ignores relative XDG values; Kestro's settings file is looked up alike.
+    void programLocationsIgnoreRelativeXdgFolders() {
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath(QStringLiteral("usr/bin")) && dir.mkpath(QStringLiteral("usr/share/kalvo")));
+        const TProgramLocations locations({dir.filePath(QStringLiteral("usr/bin")), QStringLiteral("/home/anna"),
+                                           QStringLiteral("relative/cfg"), QStringLiteral("relative/dat"),
+                                           QStringLiteral("/etc/kalvo")});
+        QCOMPARE(locations.IniFileCandidates(QStringLiteral("Kestro")),
+                 (QStringList{"/home/anna/.config/Kalvo/Kestro.ini", "/etc/kalvo/Kestro.ini"}));
+        QCOMPARE(locations.WorkFolder(), QStringLiteral("/home/anna/.local/share/Kalvo/"));
     }
 
     void fileBesideTheExecutableWhateverTheWorkingDirectory() {
