@@ -1,6 +1,6 @@
 #include "TTestDatabase.h"
 #include "core/base/EKalvoError.h"
-#include "core/persistence/IMaintenanceProgress.h"
+#include "core/base/IMaintenanceProgress.h"
 #include "core/persistence/TDataAccess.h"
 
 #include <QElapsedTimer>
