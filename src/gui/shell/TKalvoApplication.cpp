@@ -4,7 +4,9 @@
 #include "core/base/TSettings.h"
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
+#include "core/services/TDataFolderService.h"
 #include "gui/common/TMessageDialogs.h"
+#include "gui/shell/TfrmFirstRun.h"
 #include "gui/shell/TfrmMain.h"
 
 #include <QTimer>
@@ -21,10 +23,16 @@ TKalvoApplication::~TKalvoApplication() {
 void TKalvoApplication::InitApplication() {
     TTraceScope trace("TfrmMain", "InitApplication");
     TAppContext::SetSettings(std::make_unique<TSettings>());
+    PrepareDataFolder(TAppContext::Settings());
     // Opens (or creates) the database now, so that a missing or foreign data folder stops the start.
     TAppContext::OpenDataAccess();
     TAppContext::SetClientMessage(
         std::make_unique<TClientMessage>(TAppContext::DataAccess(), TAppContext::Settings().SystemLanguage()));
+}
+
+void TKalvoApplication::PrepareDataFolder(const TSettings& settings) {
+    if (TDataFolderService::NeedsFirstRun(settings) && !TfrmFirstRun::CreateDataFolder(settings))
+        throw EStartCancelled();
 }
 
 bool TKalvoApplication::Start(const std::function<void()>& initApplication) {
@@ -42,6 +50,9 @@ bool TKalvoApplication::Start(const std::function<void()>& initApplication) {
         // The start-up checks run once the window is on screen and the event loop runs.
         QTimer::singleShot(0, m_mainWindow.get(), &TfrmMain::WMApplicationStarted);
         return true;
+    } catch (const EStartCancelled&) {
+        m_mainWindow.reset();
+        return false;
     } catch (...) {
         message = ExceptionMessage(std::current_exception());
     }

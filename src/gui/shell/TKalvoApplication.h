@@ -5,6 +5,11 @@
 #include <memory>
 
 class TfrmMain;
+class TSettings;
+
+// The user gave up a start-up step before the main window exists (the first-run dialog): the program ends
+// without an error.
+struct EStartCancelled {};
 
 // The application object of Kalvo: starts the process-wide services and the main window, and shows
 // every exception that escapes an event handler in the error dialog instead of ending the program.
@@ -18,6 +23,9 @@ public:
     // Creates the settings (the file beside the executable), the data access module with its open
     // database connection and the translation service, and stores them as the process-wide services.
     static void InitApplication();
+    // On a machine without a database (and no first password in the settings) the first-run dialog makes the
+    // data folder; EStartCancelled when the user closes it.
+    static void PrepareDataFolder(const TSettings& settings);
 
     // Runs initApplication, then creates the main window, runs its start-up steps (login, first-run check)
     // and shows it maximised; the post-show checks follow from the event loop. A failure is logged as

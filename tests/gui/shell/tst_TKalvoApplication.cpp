@@ -10,6 +10,7 @@
 #include "core/masterdata/TKalvoSettings.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/services/TAppContext.h"
+#include "core/services/TDataFolderService.h"
 #include "core/services/TKalvoSettingsService.h"
 #include "gui/shell/TKalvoApplication.h"
 #include "gui/shell/TfrmMain.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
 
@@ -63,6 +66,8 @@ private slots:
     void Start_failure_data();
     void Start_failure();
     void Finish_freesServices();
+    void FirstRun_data();
+    void FirstRun();
     void Notify_showsUnhandledException_data();
     void Notify_showsUnhandledException();
     void Notify_postedEventKeepsLoopRunning();
@@ -218,6 +223,93 @@ void tst_TKalvoApplication::Finish_freesServices() {
 
     QCOMPARE(App().MainWindow(), nullptr);
     QVERIFY(!TAppContext::HasSettings());
+}
+
+// The first start on a machine without a database: the dialog asks for the administrator's first password and
+// makes the data folder, refusing what kalvoctl init refuses; closing it ends the start without an error.
+void tst_TKalvoApplication::FirstRun_data() {
+    QTest::addColumn<bool>("databaseThere");
+    QTest::addColumn<QStringList>("typed"); // password pairs "first|second", in the order typed; "cancel" closes
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<int>("refusals");
+
+    QTest::newRow("closed at once") << false << QStringList{QStringLiteral("cancel")} << false << 0;
+    QTest::newRow("empty, mismatched and weak refused, then made")
+        << false
+        << QStringList{QStringLiteral("|"), QStringLiteral("uj-jelszo|uj-jelszO"), QStringLiteral("a|a"),
+                       QStringLiteral("uj-jelszo|uj-jelszo")}
+        << true << 3;
+    QTest::newRow("refused, then closed")
+        << false << QStringList{QStringLiteral("uj-jelszo|mas-jelszo"), QStringLiteral("cancel")} << false << 1;
+    QTest::newRow("a database already there: no dialog") << true << QStringList() << true << 0;
+}
+
+void tst_TKalvoApplication::FirstRun() {
+    QFETCH(bool, databaseThere);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, created);
+    QFETCH(int, refusals);
+    QTemporaryDir root;
+    const QString ini = root.filePath(QStringLiteral("Kalvo.ini"));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Application]\nData=" + root.filePath(QStringLiteral("Data")).toUtf8() + "\n");
+    file.close();
+    const TSettings settings(ini, root.path() + QLatin1Char('/'));
+    if (databaseThere)
+        TDataFolderService::Create(settings, QStringLiteral("uj-jelszo"), TClock().Now());
+    TRecordingPrompter prompter;
+    const QString expectedPath = root.filePath(QStringLiteral("Data/Kalvo.db"));
+    TModalDriver::WhenModal([typed, expectedPath](QWidget* dialog) {
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblDatabasePath"))->text(), expectedPath);
+        for (const QString& step : typed) {
+            if (step == QLatin1String("cancel")) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            dialog->findChild<QLineEdit*>(QStringLiteral("edPassword1"))->setText(step.section(QLatin1Char('|'), 0, 0));
+            dialog->findChild<QLineEdit*>(QStringLiteral("edPassword2"))->setText(step.section(QLatin1Char('|'), 1));
+            SaveScreenshot(dialog, QStringLiteral("TfrmFirstRun"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbCreate")), Qt::LeftButton);
+        }
+    });
+
+    // Through the start, as the program runs it: giving up is no error.
+    const bool started = App().Start([&settings] {
+        TKalvoApplication::PrepareDataFolder(settings);
+        throw EDatabaseError(QStringLiteral("a data folder is there"));
+    });
+
+    QVERIFY(!started);
+    QCOMPARE(TModalDriver::AllDone(), !databaseThere);
+    TModalDriver::Reset();
+    const QString database = TDataFolderService::DatabasePath(settings);
+    QCOMPARE(database, expectedPath);
+    QCOMPARE(QFileInfo::exists(database), created);
+    QCOMPARE(TDataFolderService::NeedsFirstRun(settings), !created);
+    QStringList refused;
+    for (const TPromptRecord& record : prompter.Records())
+        if (record.PromptKind != TPromptRecord::ErrorDialog)
+            refused << record.Text;
+    QCOMPARE(refused.size(), refusals);
+    if (refusals > 0 && !databaseThere && typed.first() == QLatin1String("|"))
+        QCOMPARE(refused.mid(0, 2), QStringList({QStringLiteral("A jelszó megadása kötelező!"),
+                                                 QStringLiteral("A két jelszó nem egyezik!")}));
+    // The start goes on past the dialog only with a database; the error of the stand-in opening follows then.
+    QCOMPARE(prompter.Count() - refusals, created ? 1 : 0);
+    if (created) {
+        const QString connection = QStringLiteral("firstRunCheck");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(database);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("select PasswordHash from Users where LoginName = 'Admin'")));
+            QVERIFY(query.next());
+            QVERIFY(TPasswordHash::Verify(query.value(0).toString(), QStringLiteral("uj-jelszo")));
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
 }
 
 void tst_TKalvoApplication::Notify_showsUnhandledException_data() {

@@ -1,0 +1,23 @@
+#include "core/services/TDataFolderService.h"
+
+#include "core/base/TSettings.h"
+#include "core/persistence/TDatabaseCreator.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString TDataFolderService::DatabasePath(const TSettings& settings) {
+    return QDir(settings.DataPath()).filePath(QLatin1String(TDatabaseCreator::DatabaseFileName));
+}
+
+bool TDataFolderService::NeedsFirstRun(const TSettings& settings) {
+    if (settings.DataPath().isEmpty() || !settings.InitialAdminPassword().isEmpty())
+        return false;
+    // A dangling symbolic link counts as there: the opening refuses it with its own message.
+    const QFileInfo database(DatabasePath(settings));
+    return !database.exists() && !database.isSymLink();
+}
+
+void TDataFolderService::Create(const TSettings& settings, const QString& adminPassword, TDateTime now) {
+    TDatabaseCreator::CreateDataFolder(settings.DataPath(), adminPassword, now);
+}
