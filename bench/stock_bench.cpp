@@ -50,6 +50,8 @@ int TraceStatement(unsigned, void*, void* statement, void*) {
 }
 
 struct TView {
+    TView(const char* name, std::function<int(TDataAccess&)> run) : Name(name), Run(std::move(run)) {}
+
     const char* Name;
     std::function<int(TDataAccess&)> Run; // returns the number of items
     QString Sql;
