@@ -37,6 +37,8 @@ int Run(TCtlContext& context, const QStringList& arguments) {
         {"UpdateUrl", s.UpdateUrl()},
         {"ProxyServerAddress", s.ProxyServerAddress()},
         {"ProxyServerPort", QString::number(s.ProxyServerPort())},
+        {"BackupFolder", s.BackupFolder()},
+        {"BackupKeep", QString::number(s.BackupKeep())},
         {"InitialAdminPassword", Masked(s.InitialAdminPassword())},
         {"DevelopmentPassword", Masked(s.DevelopmentPassword())},
         {"DocumentProtectionPassword", Masked(s.DocumentProtectionPassword())},

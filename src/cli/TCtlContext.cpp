@@ -21,6 +21,12 @@
 #include <unistd.h>
 
 namespace {
+// One stream for the whole run: a second one would miss what the first has already buffered.
+QTextStream& Input() {
+    static QTextStream in(stdin);
+    return in;
+}
+
 // One line from standard input, without echo when it is a terminal.
 QString ReadSecretLine() {
     termios saved{};
@@ -30,9 +36,7 @@ QString ReadSecretLine() {
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
     }
-    // One stream for the whole run: a second one would miss what the first has already buffered.
-    static QTextStream in(stdin);
-    const QString line = in.readLine();
+    const QString line = Input().readLine();
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::fputc('\n', stderr);
@@ -131,6 +135,11 @@ QString TCtlContext::ReadSecret(const char* environmentVariable, const QString& 
         return qEnvironmentVariable(environmentVariable);
     m_err << prompt << Qt::flush;
     return ReadSecretLine();
+}
+
+QString TCtlContext::ReadLine(const QString& prompt) {
+    m_err << prompt << Qt::flush;
+    return Input().readLine();
 }
 
 int TCtlContext::Parse(QCommandLineParser& parser, const QString& commandName, const QStringList& arguments,

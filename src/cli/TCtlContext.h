@@ -44,6 +44,8 @@ public:
 
     // A secret: the environment variable when set, otherwise asked on the terminal without echo.
     QString ReadSecret(const char* environmentVariable, const QString& prompt);
+    // An answer typed on standard input after the prompt on standard error; empty at the end of the input.
+    QString ReadLine(const QString& prompt);
     // Parses a subcommand's options (adds --help). Returns -1 to go on, or the exit code: 0 after printing the
     // help, 2 after a usage error printed on standard error.
     int Parse(QCommandLineParser& parser, const QString& commandName, const QStringList& arguments,

@@ -165,7 +165,7 @@ private slots:
         const Result r = Run({QStringLiteral("--ini"), ini, QStringLiteral("settings")});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 14);
+        QCOMPARE(lines.size(), 16);
         QCOMPARE(lines.first(), QStringLiteral("IniFile\t%1").arg(ini));
         QVERIFY(lines.contains(QStringLiteral("SystemLanguage\tENG")));
         QVERIFY(lines.contains(QStringLiteral("PasswordExpirationInterval\t30")));
@@ -174,6 +174,9 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("DataPath\t%1/Data").arg(m_dir.path())));
         QVERIFY(lines.contains(QStringLiteral("InitialAdminPassword\t***")));
         QVERIFY(!r.out.contains(QLatin1String("titok")));
+        // The automatic backups go into the data folder unless a folder is named.
+        QVERIFY(lines.contains(QStringLiteral("BackupFolder\t%1/Data/Backup").arg(m_dir.path())));
+        QVERIFY(lines.contains(QStringLiteral("BackupKeep\t14")));
     }
 
     // Installed under a prefix (a "share/kalvo" beside its "bin"), the tool cannot write beside itself: without
@@ -195,7 +198,7 @@ private slots:
         const QString userIni = home + QStringLiteral("/.config/Kalvo/Kalvo.ini");
         const QString machineIni = QStringLiteral("/etc/kalvo/Kalvo.ini");
         QStringList lines = settings();
-        QVERIFY2(lines.size() == 14, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(lines.size() == 16, qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(lines.first(), QStringLiteral("IniFile\t%1").arg(QFile::exists(machineIni) ? machineIni : userIni));
         QVERIFY(QDir(home).mkpath(QStringLiteral(".config/Kalvo")));
         QFile file(userIni);

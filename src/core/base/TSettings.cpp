@@ -151,6 +151,13 @@ void TSettings::Load(const QString& iniFileName, const QString& exeFolder) {
     m_updateUrl = ReadText(ini, "UpdateServices", "UpdateUrl", QLatin1String(DefaultUpdateUrl));
     m_proxyServerAddress = ReadText(ini, "UpdateServices", "ProxyServerAddress", QString());
     m_proxyServerPort = ReadInteger(ini, "UpdateServices", "ProxyServerPort", 80);
+    m_backupFolder = ReadText(ini, "Backup", "Folder", QString());
+    if (m_backupFolder.isEmpty())
+        m_backupFolder = QDir(m_dataPath).filePath(QStringLiteral("Backup"));
+    m_backupKeep = ReadInteger(ini, "Backup", "Keep", 14);
+    // Keeping none would delete the backup just made.
+    if (m_backupKeep < 1)
+        m_backupKeep = 14;
     m_initialAdminPassword = ReadText(ini, "Application", "InitialAdminPassword", QString());
     m_developmentPassword = ReadText(ini, "Application", "DevelopmentPassword", QString());
     m_documentProtectionPassword =

@@ -29,6 +29,10 @@ public:
     QString UpdateUrl() const { return m_updateUrl; }
     QString ProxyServerAddress() const { return m_proxyServerAddress; }
     int32_t ProxyServerPort() const { return m_proxyServerPort; }
+    // Where the automatic backups go ([Backup] Folder; empty: the Backup folder of the data folder) and how many of
+    // them are kept ([Backup] Keep, at least 1; default 14).
+    QString BackupFolder() const { return m_backupFolder; }
+    int32_t BackupKeep() const { return m_backupKeep; }
 
     // Secrets that used to be built into the program; never logged or shown.
     // First password of the administrator of a new data folder ([Application] InitialAdminPassword).
@@ -58,6 +62,8 @@ private:
     QString m_updateUrl;
     QString m_proxyServerAddress;
     int32_t m_proxyServerPort = 80;
+    QString m_backupFolder;
+    int32_t m_backupKeep = 14;
     QString m_initialAdminPassword;
     QString m_developmentPassword;
     QString m_documentProtectionPassword;

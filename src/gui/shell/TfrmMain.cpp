@@ -25,6 +25,7 @@
 #include "gui/reporting/TfrmPerscriptionReport.h"
 #include "gui/reporting/TfrmReportError.h"
 #include "gui/reporting/TfrmStockItemListReport.h"
+#include "gui/shell/TBackupActions.h"
 #include "gui/shell/TfrmCodeTables.h"
 #include "gui/shell/TfrmKalvoSettings.h"
 #include "gui/shell/TfrmLogin.h"
@@ -37,6 +38,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -133,6 +135,10 @@ void TfrmMain::CreateActions() {
               &TfrmMain::aiMedicineImportExecute);
     AddAction("aiCheckForUpdates", QStringLiteral("Alkalmazás-frissítés ellenőrzése"), {},
               &TfrmMain::aiCheckForUpdatesExecute);
+    AddAction("aiBackup", QStringLiteral("Biztonsági mentés"), QStringLiteral("Ellenőrzött mentés az adatbázisról"),
+              &TfrmMain::aiBackupExecute);
+    AddAction("aiRestore", QStringLiteral("Visszaállítás mentésből"),
+              QStringLiteral("Az adatbázis cseréje egy biztonsági mentés tartalmára"), &TfrmMain::aiRestoreExecute);
 }
 
 void TfrmMain::CreateMenus() {
@@ -145,8 +151,8 @@ void TfrmMain::CreateMenus() {
           "aiStockWithdraw", "", "aiStockItemAdmin"}},
         {QStringLiteral("Kimutatások"), {"aiMedicineReport", "", "aiPrescriptionReport", "aiShowReportError"}},
         {QStringLiteral("Adminisztráció"),
-         {"aiSettings", "aiSetPassword", "", "aiUserAdmin", "aiCodeTables", "aiMaintenance", "aiCheckForUpdates", "",
-          "aiSwitchUser"}},
+         {"aiSettings", "aiSetPassword", "", "aiUserAdmin", "aiCodeTables", "aiMaintenance", "aiBackup", "aiRestore",
+          "aiCheckForUpdates", "", "aiSwitchUser"}},
     };
     for (const auto& [title, names] : menus) {
         QMenu* menu = m_ui->mmMain->addMenu(title);
@@ -359,6 +365,12 @@ void TfrmMain::tmWatchTimer() {
     m_lblClock->setText(TAppContext::Clock().Now().ToDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));
 }
 
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!m_restored)
+        TBackupActions::AutoBackupOnClose(this);
+    QMainWindow::closeEvent(event);
+}
+
 void TfrmMain::aiExitExecute() {
     close();
 }
@@ -446,6 +458,17 @@ void TfrmMain::aiPrescriptionReportExecute() {
 
 void TfrmMain::aiMaintenanceExecute() {
     TfrmMaintenance::ShowMaintenance(this);
+}
+
+void TfrmMain::aiBackupExecute() {
+    TBackupActions::Backup(this);
+}
+
+void TfrmMain::aiRestoreExecute() {
+    if (!TBackupActions::Restore(this))
+        return;
+    m_restored = true;
+    close();
 }
 
 void TfrmMain::aiShowReportErrorExecute() {

@@ -48,6 +48,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The automatic backup runs as the program closes, unless the database was just replaced by a restore.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -89,6 +91,8 @@ private:
     void aiShowReportErrorExecute();
     void aiMedicineImportExecute();
     void aiCheckForUpdatesExecute();
+    void aiBackupExecute();
+    void aiRestoreExecute();
 
     std::unique_ptr<Ui::TfrmMain> m_ui;
     QMap<QString, QAction*> m_actions;
@@ -99,4 +103,5 @@ private:
     QLabel* m_lblVersion;
     QLabel* m_lblClock;
     QTimer* m_tmWatch;
+    bool m_restored = false;
 };

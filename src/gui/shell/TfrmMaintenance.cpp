@@ -34,6 +34,7 @@ TfrmMaintenance::TfrmMaintenance(QWidget* owner, TMaintenanceService& service)
     m_ui->lbProgress->setVisible(false);
     m_ui->pbProgress->setVisible(false);
     connect(m_ui->bbOK, &QPushButton::clicked, this, &TfrmMaintenance::bbOKClick);
+    connect(m_ui->btCheck, &QPushButton::clicked, this, &TfrmMaintenance::btCheckClick);
 }
 
 TfrmMaintenance::~TfrmMaintenance() = default;
@@ -68,4 +69,34 @@ void TfrmMaintenance::bbOKClick() {
                      ExceptionMessage(std::current_exception()));
     }
     accept();
+}
+
+void TfrmMaintenance::btCheckClick() {
+    TTraceScope trace(TraceClass, "btCheckClick", {static_cast<QObject*>(m_ui->btCheck)});
+    // A box shows the first findings; the administration tool lists them all.
+    constexpr qsizetype ShownFindings = 15;
+    try {
+        TIntegrityFindingList findings;
+        {
+            THourglass hourglass;
+            findings = m_service.CheckIntegrity();
+        }
+        if (findings.isEmpty()) {
+            ShowMessageBox(this, mkInformation, QStringLiteral("Az adatbázis ép: az ellenőrzés nem talált eltérést."));
+            return;
+        }
+        QStringList lines;
+        for (qsizetype i = 0; i < findings.size() && i < ShownFindings; ++i)
+            lines << QStringLiteral("%1 (%2)").arg(findings.at(i).Text, findings.at(i).Ids);
+        if (findings.size() > ShownFindings)
+            lines << QStringLiteral("… és további %1 eltérés (teljes lista: kalvoctl check).")
+                         .arg(findings.size() - ShownFindings);
+        ShowMessageBox(this, mkWarning,
+                       QStringLiteral("Az ellenőrzés %1 eltérést talált:\n\n%2")
+                           .arg(findings.size())
+                           .arg(lines.join(QLatin1Char('\n'))));
+    } catch (...) {
+        DisplayError(this, QStringLiteral("Az adatbázis ellenőrzése nem sikerült!"),
+                     ExceptionMessage(std::current_exception()));
+    }
 }

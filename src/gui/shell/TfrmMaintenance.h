@@ -13,6 +13,7 @@ class TfrmMaintenance;
 
 // The maintenance dialog: one task, rebuilding the indexes of every table, with the table at work and a
 // progress bar. The run blocks the program until it ends; the dialog then closes with OK, also after an error.
+// Beside it the read-only integrity check, whose findings are shown while the dialog stays open.
 class TfrmMaintenance : public QDialog, public IMaintenanceProgress {
     Q_OBJECT
 
@@ -28,6 +29,7 @@ public:
 
 private:
     void bbOKClick();
+    void btCheckClick();
 
     std::unique_ptr<Ui::TfrmMaintenance> m_ui;
     TMaintenanceService& m_service;

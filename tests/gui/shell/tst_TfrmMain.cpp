@@ -167,9 +167,9 @@ void tst_TfrmMain::Menus_inOrder() {
     QStringList admin;
     for (QAction* action : window.menuBar()->actions().at(3)->menu()->actions())
         admin << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(admin,
-             (QStringList{"Alapadatok", "Jelszó beállítás", "-", "Felhasználók listája", "Kódtáblák",
-                          "Karbantartási feladatok", "Alkalmazás-frissítés ellenőrzése", "-", "Felhasználó váltás"}));
+    QCOMPARE(admin, (QStringList{"Alapadatok", "Jelszó beállítás", "-", "Felhasználók listája", "Kódtáblák",
+                                 "Karbantartási feladatok", "Biztonsági mentés", "Visszaállítás mentésből",
+                                 "Alkalmazás-frissítés ellenőrzése", "-", "Felhasználó váltás"}));
 }
 
 // Rights enable exactly their actions; the unguarded ones stay enabled for everybody.

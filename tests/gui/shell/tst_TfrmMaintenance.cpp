@@ -1,3 +1,4 @@
+#include "TModalDriver.h"
 #include "TRecordingPrompter.h"
 #include "TTestDatabase.h"
 #include "core/persistence/TDataAccess.h"
@@ -55,6 +56,8 @@ private slots:
     void Start_progressPerTable();
     void Start_databaseInUse_errorThenClosed();
     void ShowMaintenance_entryPoint();
+    void Check_showsFindingsAndStaysOpen_data();
+    void Check_showsFindingsAndStaysOpen();
 };
 
 void tst_TfrmMaintenance::Create_layout() {
@@ -180,6 +183,54 @@ void tst_TfrmMaintenance::ShowMaintenance_entryPoint() {
     // No error; only the run's end is told.
     QCOMPARE(prompter.Count(), 1);
     QCOMPARE(prompter.Last().Icon, QMessageBox::Information);
+}
+
+// The integrity check tells a sound database in one line and lists the findings of a damaged one; the dialog stays
+// open either way and nothing is repaired.
+void tst_TfrmMaintenance::Check_showsFindingsAndStaysOpen_data() {
+    QTest::addColumn<QStringList>("damage");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("sound") << QStringList{} << QMessageBox::Information
+                           << QStringList{"Az adatbázis ép: az ellenőrzés nem talált eltérést."};
+    QTest::newRow("kept stock level without lines")
+        << QStringList{"insert into StockLevel (TTTRef, ExpirationDate, Quantity, LineCount) values (77, "
+                       "'2030-01-01T00:00:00.000', 5, 1)"}
+        << QMessageBox::Warning
+        << QStringList{"Az ellenőrzés 1 eltérést talált:", "StockLevel: TTTRef=77;ExpirationDate=2030-01-01"};
+}
+
+void tst_TfrmMaintenance::Check_showsFindingsAndStaysOpen() {
+    QFETCH(QStringList, damage);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QStringList, texts);
+    TTestDatabase db;
+    for (const QString& statement : damage) {
+        QSqlQuery query = db.DataAccess().CreateQuery();
+        QVERIFY(query.exec(statement));
+    }
+    TRecordingPrompter prompter;
+    TMaintenanceService service(db.DataAccess());
+    TWatchedMaintenance dialog(nullptr, service);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(Find<QPushButton>(dialog, "btCheck")->text(), QStringLiteral("Adatbázis ellenőrzése"));
+
+    QTest::mouseClick(Find<QPushButton>(dialog, "btCheck"), Qt::LeftButton);
+
+    QCOMPARE(prompter.Count(), 1);
+    QCOMPARE(prompter.Last().Icon, icon);
+    for (const QString& text : texts)
+        QVERIFY2(prompter.Last().Text.contains(text), qPrintable(prompter.Last().Text));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.Seen.isEmpty());
+    // Nothing was repaired: the same findings again.
+    QTest::mouseClick(Find<QPushButton>(dialog, "btCheck"), Qt::LeftButton);
+    QCOMPARE(prompter.Count(), 2);
+    QCOMPARE(prompter.Records().at(1).Text, prompter.Records().at(0).Text);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    SaveScreenshot(&dialog, QStringLiteral("TfrmMaintenance"));
+    dialog.reject();
 }
 
 QTEST_MAIN(tst_TfrmMaintenance)
