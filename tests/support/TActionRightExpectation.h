@@ -38,9 +38,9 @@ inline QStringList EveryUser() {
 inline QStringList AddedBy(int32_t right) {
     switch (right) {
     case RightUserAdmin:
-        return {
-            "aiUserAdmin",        "aiMaintenance",          "aiSettings",           "aiCodeTables", "kalvoctl reindex",
-            "kalvoctl codes add", "kalvoctl codes disable", "kalvoctl codes enable"};
+        return {"aiUserAdmin",        "aiMaintenance",          "aiSettings",
+                "aiCodeTables",       "kalvoctl reindex",       "kalvoctl check",
+                "kalvoctl codes add", "kalvoctl codes disable", "kalvoctl codes enable"};
     case RightPatientAdmin:
         return {"aiPatientAdmin"};
     case RightDoctorSealAdmin:

@@ -34,6 +34,7 @@ const QList<TActionRight>& TActionRights::Table() {
         {Window, "aiCheckForUpdates", 0},
         {Ctl, "passwd", 0},
         {Ctl, "reindex", RightUserAdmin},
+        {Ctl, "check", RightUserAdmin},
         {Ctl, "import-tessel", RightMasterData},
         {Ctl, "import-bno", RightMasterData},
         {Ctl, "check-duplicates", RightMasterData},
