@@ -4,7 +4,8 @@
 # the folder checked (engine integrity, kept groups, whole-or-absent documents and report files, counters), the
 # flow run again (it must succeed) and the folder checked once more.
 #   scripts/crash-campaign.sh BUILD_DIR [KILLS_PER_FLOW] [SEED] [FLOW ...]
-# Nightly size: 100 kills per flow; CI: a few. Prints one line per flow: kills tried, killed while running,
+# When the build has kalvoctl, its "check" must pass after each kill too. Nightly size: 100 kills per flow; CI: a
+# few. Prints one line per flow: kills tried, killed while running,
 # consistent afterwards. Exit code 0 only when every kill left a consistent folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,13 @@ kills=${2:-100}
 seed=${3:-20261213}
 shift $(( $# > 3 ? 3 : $# ))
 harness="$build/tests/kalvo_crashflow"
+# The program's own integrity check, when the build has it: it logs in as the campaign folder's administrator.
+kalvoctl="$build/bin/kalvoctl"
+export KALVO_PASSWORD="Kampany-Jelszo-2025"
+program_check() {
+    [ -x "$kalvoctl" ] || return 0
+    "$kalvoctl" --ini "$1/Kalvo.ini" --user Admin check >"$work/program-findings" 2>&1
+}
 fixtures="$(pwd)/tests/data"
 repeat=${CRASH_REPEAT:-8}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalvo-crash.XXXXXX")
@@ -25,6 +33,7 @@ fi
 
 "$harness" prepare "$work/base" "$fixtures" >/dev/null
 "$harness" check "$work/base" >/dev/null || { echo "the prepared folder is not consistent" >&2; "$harness" check "$work/base" >&2; exit 1; }
+program_check "$work/base" || { echo "kalvoctl check refuses the prepared folder:" >&2; cat "$work/program-findings" >&2; exit 1; }
 
 now_ms() { date +%s%3N; }
 failed=0
@@ -62,6 +71,8 @@ for flow in "${flows[@]}"; do
         if ! "$harness" check "$work/run" >"$work/findings"; then
             ok=0; echo "$flow: after a kill at ${delay}s:" >&2; cat "$work/findings" >&2
             [ -n "${CRASH_KEEP:-}" ] && mkdir -p "$CRASH_KEEP" && cp -a "$work/run" "$CRASH_KEEP/$flow-$delay-killed"
+        elif ! program_check "$work/run"; then
+            ok=0; echo "$flow: kalvoctl check after a kill at ${delay}s:" >&2; cat "$work/program-findings" >&2
         elif ! "$harness" run "$flow" "$work/run" "$fixtures" 1 >/dev/null 2>"$work/err"; then
             ok=0; echo "$flow: the next run after a kill at ${delay}s failed: $(cat "$work/err")" >&2
         elif ! "$harness" check "$work/run" >"$work/findings"; then

@@ -48,6 +48,8 @@ constexpr int ReportMonth = 2;
 constexpr int MedicineCount = 6;
 const QString PatientTaj = QStringLiteral("123456788");
 const QString SealNumber = QStringLiteral("54321");
+// The administrator's password of a campaign folder (scripts/crash-campaign.sh logs in with it).
+const QString AdminPassword = QStringLiteral("Kampany-Jelszo-2025");
 
 TDateTime Day(const QDate& day) {
     return TDateTime::FromDate(day);
@@ -143,9 +145,13 @@ int TCrashFlows::Next(const QString& table) {
 
 void TCrashFlows::Prepare(const QString& fixtureFolder) {
     QDir().mkpath(m_folder.filePath(QStringLiteral("Output")));
-    TDatabaseCreator::CreateDataFolder(m_folder.absoluteFilePath(QStringLiteral("Data")),
-                                       QStringLiteral("Kampany-Jelszo-2025"), m_clock->Now());
+    TDatabaseCreator::CreateDataFolder(m_folder.absoluteFilePath(QStringLiteral("Data")), AdminPassword,
+                                       m_clock->Now());
     Open();
+    // The administrator logs in to "kalvoctl check" after each kill, on any day the campaign runs.
+    m_dataAccess->SetUserPassword(m_dataAccess->CurrentUserId(), TPasswordHash::HashForStorage(AdminPassword),
+                                  TDateTime::FromYmd(2099, 12, 31));
+    m_dataAccess->SetUserMustChangePassword(m_dataAccess->CurrentUserId(), false);
     TKalvoSettings& settings = m_settingsService->GetSettings();
     settings.CountryCode = QStringLiteral("01");
     settings.PartnerCode = QStringLiteral("0417");
