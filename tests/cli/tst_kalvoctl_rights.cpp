@@ -26,6 +26,10 @@ class tst_kalvoctl_rights : public QObject {
         return {
             {"passwd", {"passwd"}},
             {"reindex", {"reindex"}},
+            // The check only reads; the backup goes into the test's folder; the restore finds no file.
+            {"check", {"check"}},
+            {"backup", {"backup", "--output", m_folder.FilePath(QStringLiteral("mentes.zip"))}},
+            {"restore", {"restore", "--yes", m_folder.FilePath(QStringLiteral("nincs.zip"))}},
             {"import-tessel", {"import-tessel", m_folder.FilePath(QStringLiteral("nincs.mdb"))}},
             {"import-bno", {"import-bno", m_folder.FilePath(QStringLiteral("nincs.csv"))}},
             {"check-duplicates", {"check-duplicates"}},
