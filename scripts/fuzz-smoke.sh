@@ -9,11 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
 seconds=${2:-5}
-cc=${CC:-$(command -v clang-14 || command -v clang)}
 cxx=${CXX:-$(command -v clang++-14 || command -v clang++)}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVO_FUZZ=ON -DKALVO_WERROR=ON \
-    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+    -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 cmake --build "$build" -j"${JOBS:-2}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
