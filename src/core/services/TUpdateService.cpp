@@ -36,7 +36,9 @@ struct TReplyDeleter {
     }
 };
 
-TUpdateInfo ParseUpdateInfo(const QByteArray& body, const QString& url) {
+} // namespace
+
+TUpdateInfo TUpdateService::ParseUpdateInfo(const QByteArray& body, const QString& url) {
     TUpdateInfo info;
     QXmlStreamReader xml(body);
     bool versionRead = false;
@@ -65,7 +67,6 @@ TUpdateInfo ParseUpdateInfo(const QByteArray& body, const QString& url) {
                               .arg(xml.errorString()));
     return info;
 }
-} // namespace
 
 TUpdateService::TUpdateService(QString updateUrl, int32_t proxyServerPort, QString proxyServerAddress)
     : m_updateUrl(std::move(updateUrl)), m_proxyServerAddress(std::move(proxyServerAddress)),

@@ -3,6 +3,7 @@
 #include "core/base/TBreloVerInfo.h"
 #include "core/services/TUpdateInfo.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -38,6 +39,10 @@ public:
     // published version (element struktura_verzio) and checksum (md5) under the root element. An empty answer
     // gives the zero result.
     TUpdateInfo GetUpdateInfo(const QString& fileName);
+
+    // The published version and checksum of an announcement the server sent from the given address; a document
+    // that is not well-formed XML raises EKalvoError naming the address and the line.
+    static TUpdateInfo ParseUpdateInfo(const QByteArray& body, const QString& url);
 
     // True when the server publishes a version newer than the given one (the running program's by default).
     // Failures of the request are raised.
