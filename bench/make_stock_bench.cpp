@@ -249,14 +249,29 @@ int main(int argc, char** argv) {
                  .arg(handOvers + prescriptions / 2 + prescriptions + lines)
                  .toUtf8()
                  .constData());
-    for (const TSchemaObject& object : indexesAndTriggers)
-        Exec(db, object.Sql);
+    const double linesSeconds = timer.nsecsElapsed() / 1e9;
+    // The journal's indexes first (the kept tables are summed through them), then the kept tables, then their own
+    // indexes, each built from all its rows at once, and the triggers last.
+    const auto make = [&](bool journal, const char* type) {
+        for (const TSchemaObject& object : indexesAndTriggers)
+            if (object.Type == QLatin1String(type) && object.Sql.contains(QLatin1String(" on StockItem ")) == journal)
+                Exec(db, object.Sql);
+    };
+    make(true, "index");
+    const double indexSeconds = timer.nsecsElapsed() / 1e9;
     for (const QString& statement : TDatabaseSchema::RefillKeptStockTables())
         Exec(db, statement);
+    make(false, "index");
+    make(true, "trigger");
+    make(false, "trigger");
+    const double keptSeconds = timer.nsecsElapsed() / 1e9;
     Exec(db, "COMMIT");
     Exec(db, "PRAGMA journal_mode = WAL");
     sqlite3_close(db);
     out << "medicines\t" << medicines << "\nstock lines\t" << lines << "\ndelivery notes\t" << deliveryNotes + handOvers
-        << "\nprescriptions\t" << prescriptions << "\nseconds\t" << timer.nsecsElapsed() / 1e9 << '\n';
+        << "\nprescriptions\t" << prescriptions << "\nseconds to the last line\t" << linesSeconds
+        << "\nseconds of the journal's indexes\t" << indexSeconds - linesSeconds
+        << "\nseconds of the kept tables with their indexes\t" << keptSeconds - indexSeconds << "\nseconds\t"
+        << timer.nsecsElapsed() / 1e9 << '\n';
     return 0;
 }

@@ -21,8 +21,20 @@ QString CellText(QString text) {
     return text;
 }
 
+// Written digit by digit: a QDate format is read anew on every call, and with two days a row that took a quarter of
+// the whole command on a large stock.
 QString DayText(TDateTime value) {
-    return value.IsZero() ? QString() : value.ToDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (value.IsZero())
+        return QString();
+    const QDate day = value.ToDate();
+    if (!day.isValid() || day.year() < 1 || day.year() > 9999)
+        return day.toString(QStringLiteral("yyyy-MM-dd"));
+    const auto digit = [](int number) { return QLatin1Char(static_cast<char>('0' + number % 10)); };
+    const int year = day.year();
+    const QChar text[] = {digit(year / 1000),    digit(year / 100),       digit(year / 10),   digit(year),
+                          QLatin1Char('-'),      digit(day.month() / 10), digit(day.month()), QLatin1Char('-'),
+                          digit(day.day() / 10), digit(day.day())};
+    return QString(text, std::size(text));
 }
 
 int Run(TCtlContext& context, const QStringList& arguments) {

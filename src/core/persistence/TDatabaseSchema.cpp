@@ -436,6 +436,15 @@ void KeepStockLevels(QSqlDatabase& db) {
                                  .arg(TakeFromStockLevel("old"), TakeFromGroup("old")));
 }
 
+// The delivery note page reads the first line of each operation of its notes: an index on the note and the
+// operation answers that from the index alone (the key of the line rides along in it), where the note's index
+// alone reads every line's row. It serves every look-up by the note too, so it takes the place of that index.
+void IndexDeliveryNoteOperations(QSqlDatabase& db) {
+    TSqliteSupport::Exec(db, QStringLiteral("create index StockItem_DeliveryNoteRef_OperationRef on StockItem "
+                                            "(DeliveryNoteRef, OperationRef)"));
+    TSqliteSupport::Exec(db, QStringLiteral("drop index if exists StockItem_DeliveryNoteRef"));
+}
+
 struct Migration {
     int version;
     void (*apply)(QSqlDatabase&);
@@ -443,8 +452,13 @@ struct Migration {
 
 // Append only: a released step never changes, later releases add steps.
 const Migration kMigrations[] = {
-    {1, &CreateInitialSchema}, {2, &IndexStockOperation}, {3, &IndexStockViews},
-    {4, &AddLoginGuards},      {5, &AddCodeActiveFlag},   {6, &KeepStockLevels},
+    {1, &CreateInitialSchema},
+    {2, &IndexStockOperation},
+    {3, &IndexStockViews},
+    {4, &AddLoginGuards},
+    {5, &AddCodeActiveFlag},
+    {6, &KeepStockLevels},
+    {7, &IndexDeliveryNoteOperations},
 };
 } // namespace
 

@@ -270,9 +270,38 @@ void TReportRepository::UpdateReportedPrescription(int32_t id) {
 
 void TReportRepository::UpdateReportedPrescriptions(const QList<int32_t>& ids) {
     TTraceScope trace(TraceClass, "UpdateReportedPrescriptions", {static_cast<qint64>(ids.size())});
-    // A month's report closes tens of thousands: many keys per statement, two prepared statements at most.
-    constexpr qsizetype BatchSize = 500;
     const QVariant now = NowValue();
+    // A month's report closes tens of thousands. On SQLite they go into one statement as one JSON array of keys,
+    // read by the engine's own json_each: through Qt SQL every key is a QVariant bound by the driver first, and
+    // every statement run has its cost; this way the engine does little more than it would for a plain condition.
+    try {
+        QByteArray keys("[");
+        for (const int32_t id : ids) {
+            if (keys.size() > 1)
+                keys += ',';
+            keys += QByteArray::number(id);
+        }
+        keys += ']';
+        const TSqlStatement all = TSqlStatement(QStringLiteral("update Prescription\n"
+                                                               "set\n"
+                                                               "  IsReported = 1,\n"
+                                                               "  LastModifier = :LastModifier,\n"
+                                                               "  LastModified = :LastModified\n"
+                                                               "where Id in (select value from json_each(:Ids))"))
+                                      .Bind(QStringLiteral(":LastModifier"), CurrentUserId())
+                                      .Bind(QStringLiteral(":LastModified"), now)
+                                      .Bind(QStringLiteral(":Ids"), QString::fromLatin1(keys));
+        if (std::unique_ptr<TSqliteRows> update = TSqliteRows::Open(Connection(), all)) {
+            while (update->Next()) {
+            }
+            return;
+        }
+    } catch (const EKalvoError& e) {
+        TLogHelper::Error(e.Message());
+        throw;
+    }
+    // Elsewhere many keys per statement, two prepared statements at most.
+    constexpr qsizetype BatchSize = 500;
     const auto statement = [](qsizetype count) {
         QStringList parameters;
         for (qsizetype i = 0; i < count; ++i)

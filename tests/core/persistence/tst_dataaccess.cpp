@@ -236,6 +236,55 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("NincsIlyen")), qPrintable(error));
     }
 
+    // The report's closing marks reported exactly the prescriptions it is given, however many, with the user and
+    // the moment of the change, and leaves every other one as it was.
+    void closingMarksTheGivenPrescriptions_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("count");
+        QTest::newRow("none") << 1 << 0;
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("every third of many") << 3 << 600;
+        QTest::newRow("more than a statement's share") << 1 << 1499;
+    }
+
+    void closingMarksTheGivenPrescriptions() {
+        QFETCH(int, step);
+        QFETCH(int, count);
+        constexpr int Prescriptions = 2000;
+        TTestDatabase db;
+        TDataAccess& da = db.DataAccess();
+        Run(da, TSqlStatement(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                                             "i < %1) insert into Prescription (Id, PrescriptionId, IsReported, "
+                                             "LastModifier) select i, 'RX' || i, 0, 0 from n")
+                                  .arg(Prescriptions)));
+        QList<int32_t> ids;
+        QSet<int> expected;
+        for (int i = 0; i < count; ++i) {
+            const int id = 7 + i * step;
+            ids << id;
+            expected.insert(id);
+        }
+        if (!ids.isEmpty())
+            ids << ids.first(); // a key given twice is closed once
+        constexpr int UserId = 5;
+        da.SetCurrentUserId(UserId);
+        da.InTransaction([&] { da.UpdateReportedPrescriptions(ids); });
+
+        QSqlQuery query =
+            Run(da, TSqlStatement(QStringLiteral(
+                        "select Id, IsReported, LastModifier, LastModified from Prescription order by Id")));
+        int rows = 0;
+        while (query.next()) {
+            ++rows;
+            const int id = query.value(0).toInt();
+            const bool closed = expected.contains(id);
+            QCOMPARE(query.value(1).toInt(), closed ? 1 : 0);
+            QCOMPARE(query.value(2).toInt(), closed ? UserId : 0);
+            QCOMPARE(query.value(3).isNull(), !closed);
+        }
+        QCOMPARE(rows, Prescriptions);
+    }
+
     void transactionCommits() {
         TTestDatabase db;
         const int result = db.DataAccess().InTransaction([&] {

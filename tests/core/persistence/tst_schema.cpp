@@ -237,8 +237,8 @@ private slots:
                                          << "BatchId" << false;
         QTest::newRow("StockItem prescription") << "StockItem"
                                                 << "PrescriptionRef" << false;
-        QTest::newRow("StockItem delivery note") << "StockItem"
-                                                 << "DeliveryNoteRef" << false;
+        QTest::newRow("StockItem delivery note and operation") << "StockItem"
+                                                               << "DeliveryNoteRef, OperationRef" << false;
         QTest::newRow("StockItem operation") << "StockItem"
                                              << "OperationRef" << false;
         QTest::newRow("StockItem expiry level") << "StockItem"
@@ -389,8 +389,8 @@ private slots:
 
     void schemaVersionIsLatest() {
         // A new data folder runs every step, each recorded.
-        const QStringList versions{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                   QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
+        const QStringList versions{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                   QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
         QCOMPARE(Column(QStringLiteral("select Version from SchemaVersion order by Version")), versions);
         QCOMPARE(QString::number(TDatabaseSchema::LatestVersion()), versions.last());
         QSqlDatabase db = m_db->DataAccess().Connection();
@@ -578,7 +578,9 @@ private slots:
                      "'2026-12-01T10:00:00.000'), (2, 1, 7, '2027-01-31T00:00:00.000', 2, "
                      "'2026-12-02T00:00:00.000', '2026-12-02T10:00:00.000')"));
         for (const char* statement :
-             {"drop index StockItem_OperationRef", "drop table StockItemGroup", "drop trigger StockLevel_Insert",
+             {"drop index StockItem_DeliveryNoteRef_OperationRef",
+              "create index StockItem_DeliveryNoteRef on StockItem (DeliveryNoteRef)",
+              "drop index StockItem_OperationRef", "drop table StockItemGroup", "drop trigger StockLevel_Insert",
               "drop trigger StockLevel_Update", "drop trigger StockLevel_Delete", "drop table StockLevel",
               "drop index StockItem_ExpirationDate_Level", "drop index Prescription_CreationDate",
               "drop index StockItem_HandOver", "drop table LoginFailure",
@@ -618,8 +620,10 @@ private slots:
         TTestDatabase old;
         TDataAccess& da = old.DataAccess();
         for (const char* statement :
-             {"drop trigger StockLevel_Insert", "drop trigger StockLevel_Update", "drop trigger StockLevel_Delete",
-              "drop table StockLevel", "alter table StockItemGroup drop column LineCount", "drop table LoginFailure",
+             {"drop index StockItem_DeliveryNoteRef_OperationRef",
+              "create index StockItem_DeliveryNoteRef on StockItem (DeliveryNoteRef)", "drop trigger StockLevel_Insert",
+              "drop trigger StockLevel_Update", "drop trigger StockLevel_Delete", "drop table StockLevel",
+              "alter table StockItemGroup drop column LineCount", "drop table LoginFailure",
               "alter table Users drop column MustChangePassword", "alter table TransactionType drop column IsActive",
               "alter table IdentityType drop column IsActive", "alter table ORSZAG drop column IsActive",
               "alter table MEGYEK drop column IsActive", "delete from SchemaVersion where Version > 3"})
@@ -628,14 +632,53 @@ private slots:
 
         da.Configure();
         QSqlDatabase db = da.Connection();
-        QCOMPARE(TDatabaseSchema::StoredVersion(db), 6);
+        QCOMPARE(TDatabaseSchema::StoredVersion(db), 7);
         QCOMPARE(Rows(da, "select Version from SchemaVersion order by Version"),
-                 (QStringList{"1", "2", "3", "4", "5", "6"}));
+                 (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
         QCOMPARE(Rows(da, "select LoginName, MustChangePassword from Users"), QStringList{QStringLiteral("Admin|0")});
         QCOMPARE(Rows(da, "select count(*) from LoginFailure"), QStringList{QStringLiteral("0")});
         std::unique_ptr<TUser> admin = da.Login(QStringLiteral("Admin"), QLatin1String(TTestDatabase::AdminPassword));
         QVERIFY(admin);
         QVERIFY(!admin->MustChangePassword);
+    }
+
+    // A data folder of the sixth step trades the delivery note's index for the one on the note and the operation:
+    // the delivery note page's first line of each operation, and a note's lines, are then read through it, and
+    // the lines read are the same as before the step.
+    void upgradeFromSixthStep() {
+        TTestDatabase old;
+        TDataAccess& da = old.DataAccess();
+        Exec(da,
+             QStringLiteral(
+                 "insert into StockItem (StockItemRef, OperationRef, TTTRef, ExpirationDate, Quantity, "
+                 "DeliveryNoteRef, StockDate, CreationDate) values "
+                 "(1, 1, 7, '2027-01-31T00:00:00.000', 5, 3, '2026-12-01T00:00:00.000', '2026-12-01T10:00:00.000'), "
+                 "(2, 1, 8, '2027-02-28T00:00:00.000', 2, 3, '2026-12-01T00:00:00.000', '2026-12-01T10:00:00.000'), "
+                 "(3, 5, 7, '2027-01-31T00:00:00.000', 1, 3, '2026-12-02T00:00:00.000', '2026-12-02T10:00:00.000'), "
+                 "(4, 1, 7, '2027-01-31T00:00:00.000', 4, 9, '2026-12-03T00:00:00.000', '2026-12-03T10:00:00.000')"));
+        const char* firstLines = "select min(Id) from StockItem where DeliveryNoteRef in (3, 9) "
+                                 "group by DeliveryNoteRef, OperationRef order by 1";
+        for (const char* statement : {"drop index StockItem_DeliveryNoteRef_OperationRef",
+                                      "create index StockItem_DeliveryNoteRef on StockItem (DeliveryNoteRef)",
+                                      "delete from SchemaVersion where Version > 6"})
+            Exec(da, QString::fromLatin1(statement));
+        const QStringList before = Rows(da, firstLines);
+        QCOMPARE(before, (QStringList{"1", "3", "4"}));
+
+        da.Configure();
+        QSqlDatabase db = da.Connection();
+        QCOMPARE(TDatabaseSchema::StoredVersion(db), 7);
+        QCOMPARE(Rows(da, "select name from sqlite_master where type = 'index' and tbl_name = 'StockItem' and "
+                          "name like 'StockItem_DeliveryNote%' order by name"),
+                 QStringList{QStringLiteral("StockItem_DeliveryNoteRef_OperationRef")});
+        QCOMPARE(Rows(da, firstLines), before);
+        // The engine answers from the new index alone, without reading the lines' rows.
+        const QStringList plan = Rows(da, (QByteArray("explain query plan ") + firstLines).constData());
+        QVERIFY2(plan.join(QLatin1Char('\n'))
+                     .contains(QStringLiteral("USING COVERING INDEX StockItem_DeliveryNoteRef_OperationRef")),
+                 qPrintable(plan.join(QLatin1Char('\n'))));
+        QCOMPARE(Rows(da, "select Id from StockItem where DeliveryNoteRef = 3 order by Id"),
+                 (QStringList{"1", "2", "3"}));
     }
 };
 
