@@ -7,6 +7,9 @@
 class TSettings;
 class TDataAccess;
 
+// A fresh data folder for one test. With KALVO_TEST_ENGINE=postgresql the database is a fresh one on the server
+// that PGHOST, PGPORT and PGUSER name (made by the program's own server creation, dropped afterwards), and every
+// ini file written here points at it.
 // A fresh data folder for one test: made in a temporary folder by the program's own CreateDataFolder,
 // with a Kalvo.ini whose [Application] Data points at it, the TSettings read from that file and a
 // TDataAccess on them. Installed into TAppContext when asked, and the context is reset on destruction.
@@ -20,6 +23,8 @@ public:
     TTestDatabase(const TTestDatabase&) = delete;
     TTestDatabase& operator=(const TTestDatabase&) = delete;
 
+    // True when the suite runs against a PostgreSQL server (KALVO_TEST_ENGINE=postgresql).
+    static bool IsServerRun();
     // The temporary folder that holds the ini file and the data folder.
     QString RootPath() const;
     QString DataPath() const;
@@ -32,6 +37,8 @@ public:
 
 private:
     QTemporaryDir m_root;
+    // The server database of this test; empty on the embedded engine.
+    QString m_serverDatabase;
     bool m_installed;
     std::unique_ptr<TSettings> m_settings;
     std::unique_ptr<TDataAccess> m_dataAccess;

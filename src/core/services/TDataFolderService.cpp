@@ -11,7 +11,8 @@ QString TDataFolderService::DatabasePath(const TSettings& settings) {
 }
 
 bool TDataFolderService::NeedsFirstRun(const TSettings& settings) {
-    if (settings.DataPath().isEmpty() || !settings.InitialAdminPassword().isEmpty())
+    // A server database is made by its owner with kalvoctl init, never by a workstation's first start.
+    if (settings.DataPath().isEmpty() || !settings.InitialAdminPassword().isEmpty() || settings.Database().IsPostgres())
         return false;
     // A dangling symbolic link counts as there: the opening refuses it with its own message.
     const QFileInfo database(DatabasePath(settings));
