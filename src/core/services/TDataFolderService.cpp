@@ -22,3 +22,14 @@ bool TDataFolderService::NeedsFirstRun(const TSettings& settings) {
 void TDataFolderService::Create(const TSettings& settings, const QString& adminPassword, TDateTime now) {
     TDatabaseCreator::CreateDataFolder(settings.DataPath(), adminPassword, now);
 }
+
+bool TDataFolderService::NeedsServerPassword(const TSettings& settings) {
+    if (!settings.Database().IsPostgres() || !settings.Database().Password.isEmpty() ||
+        !qEnvironmentVariable("PGPASSWORD").isEmpty())
+        return false;
+    // libpq reads the password file itself; without one the password can only come from the user.
+    const QString passwordFile = qEnvironmentVariableIsSet("PGPASSFILE")
+                                     ? qEnvironmentVariable("PGPASSFILE")
+                                     : QDir::home().filePath(QStringLiteral(".pgpass"));
+    return !QFileInfo::exists(passwordFile);
+}
