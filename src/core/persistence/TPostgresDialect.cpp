@@ -35,7 +35,8 @@ QString TPostgresDialect::Adapt(const QString& statement) {
     // - upper() folds every letter (Unicode) on SQLite (the program registers it): kalvo_upper(), which the
     //   schema defines with a collation that does not depend on the server's locale;
     // - the boolean columns hold 0 and 1, compared as numbers;
-    // - an index hint is left to the planner.
+    // - an index hint is left to the planner, and so is the join order a "cross join ... on" fixes on SQLite (an
+    //   inner join with its condition).
     static const QRegularExpression isDistinct(QStringLiteral(R"(\bis\s+not\s+(?!null\b|distinct\b))"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression isEqual(QStringLiteral(R"(\bis\s+(?!not\b|null\b|distinct\b))"),
@@ -47,6 +48,8 @@ QString TPostgresDialect::Adapt(const QString& statement) {
     static const QRegularExpression isTrue(QStringLiteral(R"(=\s*true\b)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression hint(QStringLiteral(R"(\s+indexed\s+by\s+\w+)"),
                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression crossJoin(QStringLiteral(R"(\bcross\s+join\s+(\w+)\s+on\b)"),
+                                              QRegularExpression::CaseInsensitiveOption);
     QString text = statement;
     text.replace(isDistinct, QStringLiteral("is distinct from "))
         .replace(isEqual, QStringLiteral("is not distinct from "))
@@ -54,7 +57,8 @@ QString TPostgresDialect::Adapt(const QString& statement) {
         .replace(upper, QStringLiteral("kalvo_upper("))
         .replace(isFalse, QStringLiteral("= 0"))
         .replace(isTrue, QStringLiteral("= 1"))
-        .replace(hint, QString());
+        .replace(hint, QString())
+        .replace(crossJoin, QStringLiteral("join \\1 on"));
     return text;
 }
 
