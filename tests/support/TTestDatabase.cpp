@@ -118,6 +118,28 @@ TTestDatabase::~TTestDatabase() {
     }
 }
 
+void TTestDatabase::RefuseWrites(TDataAccess& dataAccess, const QString& name, const QString& event,
+                                 const QString& table, const QString& condition, const QString& message) {
+    QStringList statements;
+    if (IsServerRun()) {
+        statements << QStringLiteral("create function %1() returns trigger language plpgsql as $$\nbegin\n"
+                                     "  if %2 then raise exception '%3'; end if;\n  return %4;\nend\n$$")
+                          .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, message,
+                               event == QLatin1String("delete") ? QStringLiteral("old") : QStringLiteral("new"))
+                   << QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1()")
+                          .arg(name, event, table);
+    } else {
+        statements << QStringLiteral("create trigger %1 before %2 on %3 %4begin select raise(abort, '%5'); end")
+                          .arg(name, event, table,
+                               condition.isEmpty() ? QString() : QStringLiteral("when %1 ").arg(condition), message);
+    }
+    for (const QString& statement : statements) {
+        QSqlQuery query = dataAccess.CreateQuery();
+        if (!query.exec(statement))
+            throw std::runtime_error(("TTestDatabase: " + query.lastError().text()).toStdString());
+    }
+}
+
 QString TTestDatabase::RootPath() const {
     return m_root.path();
 }

@@ -32,6 +32,12 @@ public:
     TSettings& Settings() const { return *m_settingsRef; }
     TDataAccess& DataAccess() const { return *m_dataAccessRef; }
 
+    // Makes the engine refuse a write, as a full disk or a broken file would: before each insert or delete
+    // ("insert", "delete") of the table's rows for which the condition (SQL on new.Column or old.Column; empty:
+    // every row) holds, the statement fails with the message. Written for the engine the test runs on.
+    static void RefuseWrites(TDataAccess& dataAccess, const QString& name, const QString& event, const QString& table,
+                             const QString& condition, const QString& message);
+
     // Writes an ini file into the root folder and returns its name; for tests that build their own settings.
     QString WriteIni(const QString& fileName, const QString& applicationLines) const;
 
