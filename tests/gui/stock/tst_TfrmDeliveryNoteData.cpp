@@ -148,10 +148,11 @@ private:
             .toString();
     }
     static QString NoteLines(TDataAccess& da, int32_t noteId) {
-        return Scalar(da, QStringLiteral("select group_concat(OperationRef || ':' || TTTRef || ':' || "
-                                         "printf('%g', Quantity) || ':' || substr(StockDate, 1, 10), ' ') "
-                                         "from (select * from StockItem where DeliveryNoteRef = %1 order by Id) as Line")
-                              .arg(noteId))
+        return Scalar(da,
+                      QStringLiteral("select group_concat(OperationRef || ':' || TTTRef || ':' || "
+                                     "printf('%g', Quantity) || ':' || substr(StockDate, 1, 10), ' ') "
+                                     "from (select * from StockItem where DeliveryNoteRef = %1 order by Id) as Line")
+                          .arg(noteId))
             .toString();
     }
     static int32_t LastNoteId(TDataAccess& da) {
