@@ -9,6 +9,8 @@ PACKAGES=(
     liblog4cxx-dev libsodium-dev libsqlite3-dev sqlite3
     mdbtools mdbtools-dev libxlsxwriter-dev libshp-dev libzip-dev zlib1g-dev libssl-dev
     iso-codes fonts-dejavu-core locales
+    # the server half of the tests (scripts/test-postgres.sh) runs a throw-away cluster of its own
+    postgresql-15
     xvfb xauth imagemagick
 )
 

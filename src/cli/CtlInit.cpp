@@ -7,6 +7,7 @@
 #include "core/base/TSettings.h"
 #include "core/business/TPasswordRules.h"
 #include "core/persistence/TDatabaseCreator.h"
+#include "core/persistence/TPostgresDialect.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -29,6 +30,28 @@ QString AskNewPassword(TCtlContext& context) {
     return first;
 }
 
+// The tables on the server; the data folder keeps the logs, documents and report files.
+int RunOnServer(TCtlContext& context, const QString& owner) {
+    TDatabaseSettings settings = context.Settings().Database();
+    QString programRole;
+    if (!owner.isEmpty() && owner != settings.User) {
+        programRole = settings.User;
+        settings.User = owner;
+    }
+    const QString password = AskNewPassword(context);
+    TDatabaseCreator::CreateServerDatabase(settings, password, TClock().Now(), programRole);
+    const QString dataPath = context.Settings().DataPath();
+    if (!dataPath.isEmpty() && !QDir().mkpath(dataPath))
+        throw EKalvoError(QStringLiteral("Az adatmappa nem hozható létre: %1").arg(dataPath));
+    context.Out() << QStringLiteral("Az adatbázis elkészült a kiszolgálón: %1\n")
+                         .arg(TPostgresDialect(settings).TargetDescription(QString()));
+    if (!programRole.isEmpty())
+        context.Out() << QStringLiteral("A(z) %1 szerepkör adatokat olvashat és írhat, a táblákat nem módosíthatja.\n")
+                             .arg(programRole);
+    context.Out() << QStringLiteral("Bejelentkezés: Admin (az első belépéskor új jelszót kell megadni)\n");
+    return 0;
+}
+
 int Run(TCtlContext& context, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -39,8 +62,18 @@ int Run(TCtlContext& context, const QStringList& arguments) {
                                   QStringLiteral("Az adatmappa (alapértelmezés: a beállítások Data kulcsa)."),
                                   QStringLiteral("MAPPA"));
     parser.addOption(data);
+    const QCommandLineOption owner(
+        QStringLiteral("owner"),
+        QStringLiteral("PostgreSQL-kiszolgálón: az adatbázis tulajdonosa, aki a táblákat létrehozza (alapértelmezés: "
+                       "a beállítások User kulcsa). Ha eltér tőle, a User kulcs szerepköre csak adatokat olvashat és "
+                       "írhat."),
+        QStringLiteral("SZEREPKÖR"));
+    parser.addOption(owner);
     if (const int exitCode = context.Parse(parser, QStringLiteral("init"), arguments); exitCode >= 0)
         return exitCode;
+
+    if (context.Settings().Database().IsPostgres())
+        return RunOnServer(context, parser.isSet(owner) ? parser.value(owner) : QString());
 
     const QString dataPath = parser.isSet(data) ? parser.value(data) : context.Settings().DataPath();
     if (dataPath.isEmpty())
@@ -58,6 +91,6 @@ int Run(TCtlContext& context, const QStringList& arguments) {
     return 0;
 }
 
-const TCtlRegistration registration({"init", "init [--data MAPPA]",
+const TCtlRegistration registration({"init", "init [--data MAPPA] [--owner SZEREPKÖR]",
                                      "új adatmappa létrehozása (séma, törzsadatok, adminisztrátor)", &Run});
 } // namespace

@@ -175,7 +175,8 @@ private slots:
         TTestDatabase db(true);
         Exec(QStringLiteral("insert into TTT (ID, QAV_TTT) values (1, '111'), (2, '111')"));
         Exec(QStringLiteral("insert into StockItem (Id, TTTRef) values (1, 1)"));
-        Exec(QStringLiteral("create trigger NoDelete before delete on TTT begin select raise(abort, 'zárolva'); end"));
+        TTestDatabase::RefuseWrites(TAppContext::DataAccess(), QStringLiteral("NoDelete"), QStringLiteral("delete"),
+                                    QStringLiteral("TTT"), QString(), QStringLiteral("zárolva"));
         TRun run(mbYes);
         auto& [prompter, window] = run;
         QCOMPARE(prompter.Last().PromptKind, TPromptRecord::ErrorDialog);

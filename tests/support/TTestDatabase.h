@@ -7,6 +7,9 @@
 class TSettings;
 class TDataAccess;
 
+// A fresh data folder for one test. With KALVO_TEST_ENGINE=postgresql the database is a fresh one on the server
+// that PGHOST, PGPORT and PGUSER name (made by the program's own server creation, dropped afterwards), and every
+// ini file written here points at it.
 // A fresh data folder for one test: made in a temporary folder by the program's own CreateDataFolder,
 // with a Kalvo.ini whose [Application] Data points at it, the TSettings read from that file and a
 // TDataAccess on them. Installed into TAppContext when asked, and the context is reset on destruction.
@@ -20,6 +23,8 @@ public:
     TTestDatabase(const TTestDatabase&) = delete;
     TTestDatabase& operator=(const TTestDatabase&) = delete;
 
+    // True when the suite runs against a PostgreSQL server (KALVO_TEST_ENGINE=postgresql).
+    static bool IsServerRun();
     // The temporary folder that holds the ini file and the data folder.
     QString RootPath() const;
     QString DataPath() const;
@@ -27,11 +32,19 @@ public:
     TSettings& Settings() const { return *m_settingsRef; }
     TDataAccess& DataAccess() const { return *m_dataAccessRef; }
 
+    // Makes the engine refuse a write, as a full disk or a broken file would: before each insert or delete
+    // ("insert", "delete") of the table's rows for which the condition (SQL on new.Column or old.Column; empty:
+    // every row) holds, the statement fails with the message. Written for the engine the test runs on.
+    static void RefuseWrites(TDataAccess& dataAccess, const QString& name, const QString& event, const QString& table,
+                             const QString& condition, const QString& message);
+
     // Writes an ini file into the root folder and returns its name; for tests that build their own settings.
     QString WriteIni(const QString& fileName, const QString& applicationLines) const;
 
 private:
     QTemporaryDir m_root;
+    // The server database of this test; empty on the embedded engine.
+    QString m_serverDatabase;
     bool m_installed;
     std::unique_ptr<TSettings> m_settings;
     std::unique_ptr<TDataAccess> m_dataAccess;

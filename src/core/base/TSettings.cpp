@@ -162,4 +162,12 @@ void TSettings::Load(const QString& iniFileName, const QString& exeFolder) {
     m_developmentPassword = ReadText(ini, "Application", "DevelopmentPassword", QString());
     m_documentProtectionPassword =
         ReadText(ini, "Documents", "ProtectionPassword", QLatin1String(DefaultDocumentProtectionPassword));
+    m_database.Engine =
+        ReadText(ini, "Database", "Engine", QLatin1String(TDatabaseSettings::SqliteEngine)).trimmed().toLower();
+    m_database.Host = ReadText(ini, "Database", "Host", QString()).trimmed();
+    m_database.Port = ReadInteger(ini, "Database", "Port", TDatabaseSettings::DefaultPort);
+    m_database.Name = ReadText(ini, "Database", "Name", QString()).trimmed();
+    m_database.User = ReadText(ini, "Database", "User", QString()).trimmed();
+    m_database.SslMode =
+        ReadText(ini, "Database", "SslMode", QLatin1String(TDatabaseSettings::DefaultSslMode)).trimmed().toLower();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/TDatabaseSettings.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -39,6 +41,10 @@ public:
     QString InitialAdminPassword() const { return m_initialAdminPassword; }
     // Password prefilled in the login dialog while a debugger is attached ([Application] DevelopmentPassword).
     QString DevelopmentPassword() const { return m_developmentPassword; }
+    // Where the database lives ([Database] Engine, Host, Port, Name, User, SslMode).
+    const TDatabaseSettings& Database() const { return m_database; }
+    // The server password asked at start-up; kept in memory only.
+    void SetDatabasePassword(const QString& password) { m_database.Password = password; }
     // Protection password of delivery documents ([Documents] ProtectionPassword).
     QString DocumentProtectionPassword() const { return m_documentProtectionPassword; }
 
@@ -67,4 +73,5 @@ private:
     QString m_initialAdminPassword;
     QString m_developmentPassword;
     QString m_documentProtectionPassword;
+    TDatabaseSettings m_database;
 };

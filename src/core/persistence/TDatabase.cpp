@@ -5,6 +5,7 @@
 #include "core/base/TSettings.h"
 #include "core/persistence/TDatabaseCreator.h"
 #include "core/persistence/TDatabaseSchema.h"
+#include "core/persistence/TPostgresDialect.h"
 #include "core/persistence/TSqliteDialect.h"
 #include "core/persistence/TSqliteSupport.h"
 
@@ -36,6 +37,24 @@ struct TLastColumns {
 };
 thread_local TLastColumns lastColumns;
 
+// The engine the settings name; an unknown name is refused rather than taken for the embedded one.
+std::unique_ptr<TSqlDialect> DialectOfSettings(const TSettings& settings) {
+    const TDatabaseSettings& database = settings.Database();
+    if (database.IsPostgres())
+        return std::make_unique<TPostgresDialect>(database);
+    if (database.Engine.isEmpty() || database.Engine == QLatin1String(TDatabaseSettings::SqliteEngine))
+        return std::make_unique<TSqliteDialect>();
+    throw EDatabaseError(QStringLiteral("Ismeretlen adatbázismotor a beállítófájl [Database] szakaszának Engine "
+                                        "kulcsában: „%1” (lehetséges: sqlite, postgresql).")
+                             .arg(database.Engine));
+}
+
+// Values as the engine stores them: the server's flag columns are integers like the embedded engine's, and
+// its driver would write a boolean as one.
+QVariant EngineValue(const QVariant& value, bool server) {
+    return server && value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value;
+}
+
 int ColumnIndex(const QSqlQuery& query, const char* column) {
     const QString statement = query.lastQuery();
     if (query.result() != lastColumns.Result || statement != lastColumns.Statement || lastColumns.Record.isEmpty())
@@ -49,7 +68,7 @@ int ColumnIndex(const QSqlQuery& query, const char* column) {
 
 TDatabase::TDatabase(const TSettings& settings, std::shared_ptr<const TClock> clock,
                      std::unique_ptr<TSqlDialect> dialect)
-    : m_settings(settings), m_dialect(dialect ? std::move(dialect) : std::make_unique<TSqliteDialect>()),
+    : m_settings(settings), m_dialect(dialect ? std::move(dialect) : DialectOfSettings(settings)),
       m_connectionName(NextConnectionName()) {
     SetClock(std::move(clock));
 }
@@ -87,8 +106,8 @@ void TDatabase::CloseConnection() {
 
 void TDatabase::Open() {
     m_keptQueries.clear();
-    const QString path = DatabasePath();
-    if (!QFileInfo::exists(path))
+    const QString path = m_dialect->TargetDescription(DatabasePath());
+    if (!m_dialect->IsServer() && !QFileInfo::exists(path))
         OpenMissingDatabase(path);
 
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
@@ -136,6 +155,10 @@ void TDatabase::PrepareConnection(QSqlDatabase& db, const QString& path) {
         }
     }
     const int stored = TDatabaseSchema::StoredVersion(db);
+    if (stored < 1 && m_dialect->IsServer())
+        throw EDatabaseError(QStringLiteral("A(z) %1 kiszolgálói adatbázis üres vagy nem Kalvo adatbázis. Hozza létre "
+                                            "a táblákat a „kalvoctl init” paranccsal!")
+                                 .arg(path));
     if (stored < 1)
         throw EDatabaseError(NotKalvoDatabase(path));
     const int latest = TDatabaseSchema::LatestVersion();
@@ -173,7 +196,7 @@ QSqlQuery TDatabase::CreateQuery() {
 QSqlQuery TDatabase::Prepare(const QString& statement) {
     lastColumns = TLastColumns();
     QSqlQuery query = CreateQuery();
-    if (!query.prepare(statement))
+    if (!query.prepare(m_dialect->Adapted(statement)))
         throw EDatabaseError(
             QStringLiteral("Hibás adatbázis-utasítás: %1").arg(TSqliteSupport::EngineText(query.lastError())));
     return query;
@@ -187,8 +210,9 @@ void TDatabase::Execute(QSqlQuery& query) {
 
 QSqlQuery TDatabase::Run(const TSqlStatement& statement) {
     QSqlQuery query = Prepare(statement.Text());
+    const bool server = m_dialect->IsServer();
     for (const auto& [name, value] : statement.Bindings())
-        query.bindValue(name, value);
+        query.bindValue(name, EngineValue(value, server));
     Execute(query);
     return query;
 }
@@ -200,8 +224,9 @@ int TDatabase::RunKept(const TSqlStatement& statement) {
         kept = m_keptQueries.insert(statement.Text(), query);
     }
     QSqlQuery& query = *kept;
+    const bool server = m_dialect->IsServer();
     for (const auto& [name, value] : statement.Bindings())
-        query.bindValue(name, value);
+        query.bindValue(name, EngineValue(value, server));
     // Reset also after a failure, so that the kept statement holds nothing until its next run.
     if (!query.exec()) {
         const QString error = TSqliteSupport::EngineText(query.lastError());

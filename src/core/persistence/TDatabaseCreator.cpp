@@ -6,6 +6,7 @@
 #include "core/business/TPasswordRules.h"
 #include "core/business/TUser.h"
 #include "core/persistence/TDatabaseSchema.h"
+#include "core/persistence/TPostgresDialect.h"
 #include "core/persistence/TSqliteSupport.h"
 
 #include <QAtomicInteger>
@@ -98,12 +99,13 @@ void InsertAdministrator(QSqlDatabase& db, const QString& passwordHash, TDateTim
     query.bindValue(QStringLiteral(":PasswordExpired"), StorageValue(TDateTime(now.DateOnly().Days() - 1)));
     query.bindValue(QStringLiteral(":Created"), StorageValue(now));
     query.bindValue(QStringLiteral(":LastLoginDate"), StorageValue(TDateTime()));
-    query.bindValue(QStringLiteral(":IsClosedLogin"), false);
+    // Flags are the integers 0 and 1 on every engine.
+    query.bindValue(QStringLiteral(":IsClosedLogin"), 0);
     query.bindValue(QStringLiteral(":Rights"), AllRights);
     // Nobody is logged in while the folder is made.
     query.bindValue(QStringLiteral(":LastModifier"), 0);
     query.bindValue(QStringLiteral(":LastModified"), StorageValue(now));
-    query.bindValue(QStringLiteral(":IsDeleted"), false);
+    query.bindValue(QStringLiteral(":IsDeleted"), 0);
     if (!query.exec())
         throw EDatabaseError(
             QStringLiteral("Az adminisztrátor nem vehető fel: %1").arg(TSqliteSupport::EngineText(query.lastError())));
@@ -196,6 +198,82 @@ void TDatabaseCreator::CreateDataFolder(const QString& dataPath, const QString& 
         hook();
     MoveWithoutReplace(temporary.Path(), target);
     temporary.Keep();
+}
+
+namespace {
+QString QuotedIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The program's role may read and write the rows, take keys and rebuild indexes through the owner's function;
+// it may not change the tables.
+void GrantProgramRole(QSqlDatabase& db, const QString& role) {
+    QSqlQuery schemaQuery(db);
+    if (!schemaQuery.exec(QStringLiteral("select current_schema()")) || !schemaQuery.next())
+        throw EDatabaseError(TSqliteSupport::EngineText(schemaQuery.lastError()));
+    const QString schema = QuotedIdentifier(schemaQuery.value(0).toString());
+    const QString who = QuotedIdentifier(role);
+    TSqliteSupport::Exec(db, QStringLiteral("grant usage on schema %1 to %2").arg(schema, who));
+    TSqliteSupport::Exec(
+        db, QStringLiteral("grant select, insert, update, delete on all tables in schema %1 to %2").arg(schema, who));
+    TSqliteSupport::Exec(db,
+                         QStringLiteral("grant usage, select on all sequences in schema %1 to %2").arg(schema, who));
+    TSqliteSupport::Exec(db, QStringLiteral("revoke execute on function kalvo_reindex(text) from public"));
+    TSqliteSupport::Exec(db, QStringLiteral("grant execute on function kalvo_reindex(text) to %1").arg(who));
+}
+} // namespace
+
+void TDatabaseCreator::CreateServerDatabase(const TDatabaseSettings& settings, const QString& adminPassword,
+                                            TDateTime now, const QString& programRole) {
+    TTraceScope trace("TDatabaseCreator", "CreateServerDatabase", {settings.Name, TLogArg::Secret()});
+    if (const QString refused =
+            TPasswordRules::ValidateChange(false, QString(), QString(), adminPassword, adminPassword);
+        adminPassword.isEmpty() || !refused.isEmpty())
+        throw EDatabaseError(adminPassword.isEmpty() ? QStringLiteral("Az adminisztrátor jelszava nem lehet üres!")
+                                                     : refused);
+    QString passwordHash;
+    try {
+        passwordHash = TPasswordHash::HashForStorage(adminPassword);
+    } catch (const EKalvoError& e) {
+        throw EDatabaseError(QStringLiteral("Az adminisztrátor jelszava nem tárolható: %1").arg(e.Message()));
+    }
+
+    const TPostgresDialect dialect(settings);
+    const QString target = dialect.TargetDescription(QString());
+    const QString connectionName = NextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(dialect.DriverName(), connectionName);
+        dialect.SetConnectionTarget(db, QString());
+        try {
+            if (!db.open())
+                throw EDatabaseError(QStringLiteral("A kiszolgálóhoz nem sikerült kapcsolódni (%1): %2")
+                                         .arg(target, TSqliteSupport::EngineText(db.lastError())));
+            dialect.PrepareSession(db);
+            // One transaction: a failure leaves the database as empty as it was; a second creator waits and
+            // then finds the tables made.
+            TSqliteSupport::Exec(db, dialect.BeginWriteStatement());
+            if (TDatabaseSchema::StoredVersion(db) >= 0)
+                throw EDatabaseError(
+                    QStringLiteral("A(z) %1 adatbázisban már vannak Kalvo táblák; a parancs nem írja felül őket.")
+                        .arg(target));
+            TDatabaseSchema::Upgrade(db, 0, now);
+            InsertAdministrator(db, passwordHash, now);
+            if (!programRole.isEmpty())
+                GrantProgramRole(db, programRole);
+            TSqliteSupport::Exec(db, QStringLiteral("commit"));
+        } catch (const EKalvoError& e) {
+            QSqlQuery(db).exec(QStringLiteral("rollback"));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw EDatabaseError(
+                QStringLiteral("Az adatbázis létrehozása nem sikerült (%1): %2").arg(target, e.Message()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
 }
 
 void TDatabaseCreator::SetBeforeFinalMove(std::function<void()> hook) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/TDatabaseSettings.h"
 #include "core/base/TDateTime.h"
 
 #include <QString>
@@ -22,6 +23,13 @@ public:
     // database (Kalvo.db-wal, -shm, -journal) lie there without it, when the password is empty or cannot be
     // stored, the folder cannot be made or written, or the database cannot be built.
     static void CreateDataFolder(const QString& dataPath, const QString& adminPassword, TDateTime now);
+
+    // Creates the tables, reference rows and administrator in an empty database on a PostgreSQL server, in one
+    // transaction, connected as the settings say (run by the database's owner). A non-empty programRole is
+    // granted what the program needs and no more: reading and writing rows, taking keys, rebuilding indexes.
+    // Raises EDatabaseError with a Hungarian message when the database already holds Kalvo tables.
+    static void CreateServerDatabase(const TDatabaseSettings& settings, const QString& adminPassword, TDateTime now,
+                                     const QString& programRole);
 
     // Runs just before the finished database is moved to its name (null: nothing); lets a test play a second
     // creator that finishes first.

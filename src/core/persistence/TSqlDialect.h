@@ -10,6 +10,14 @@ class TSqlDialect {
 public:
     virtual ~TSqlDialect() = default;
 
+    // True for a server shared by several workstations; false for the embedded file of the data folder.
+    virtual bool IsServer() const { return false; }
+    // How the database is named in messages (the file, or the server and database; never a password).
+    virtual QString TargetDescription(const QString& path) const { return path; }
+    // The statement as this engine reads it: the repositories write SQLite's spelling of the few things the
+    // engines spell differently inside otherwise portable statements (see the server's dialect).
+    virtual QString Adapted(const QString& statement) const { return statement; }
+
     // Name of the Qt SQL driver.
     virtual QString DriverName() const = 0;
     // Points the connection at the database file (or server) before it is opened.

@@ -11,7 +11,8 @@ QString TDataFolderService::DatabasePath(const TSettings& settings) {
 }
 
 bool TDataFolderService::NeedsFirstRun(const TSettings& settings) {
-    if (settings.DataPath().isEmpty() || !settings.InitialAdminPassword().isEmpty())
+    // A server database is made by its owner with kalvoctl init, never by a workstation's first start.
+    if (settings.DataPath().isEmpty() || !settings.InitialAdminPassword().isEmpty() || settings.Database().IsPostgres())
         return false;
     // A dangling symbolic link counts as there: the opening refuses it with its own message.
     const QFileInfo database(DatabasePath(settings));
@@ -20,4 +21,15 @@ bool TDataFolderService::NeedsFirstRun(const TSettings& settings) {
 
 void TDataFolderService::Create(const TSettings& settings, const QString& adminPassword, TDateTime now) {
     TDatabaseCreator::CreateDataFolder(settings.DataPath(), adminPassword, now);
+}
+
+bool TDataFolderService::NeedsServerPassword(const TSettings& settings) {
+    if (!settings.Database().IsPostgres() || !settings.Database().Password.isEmpty() ||
+        !qEnvironmentVariable("PGPASSWORD").isEmpty())
+        return false;
+    // libpq reads the password file itself; without one the password can only come from the user.
+    const QString passwordFile = qEnvironmentVariableIsSet("PGPASSFILE")
+                                     ? qEnvironmentVariable("PGPASSFILE")
+                                     : QDir::home().filePath(QStringLiteral(".pgpass"));
+    return !QFileInfo::exists(passwordFile);
 }

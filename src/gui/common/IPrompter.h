@@ -23,6 +23,8 @@ public:
     // The chosen file, or an empty text when the user cancelled.
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    // A secret typed into a hidden field (a password); an empty text when the user cancelled.
+    virtual QString Secret(QWidget* parent, const QString& caption, const QString& label) = 0;
 };
 
 // The current prompter: the one that shows the toolkit's boxes unless another one is installed.

@@ -3,6 +3,8 @@
 #include "gui/common/TfrmDisplayError.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 TMessageButton TQtPrompter::MessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                        const QString& text, QMessageBox::StandardButtons buttons) {
@@ -31,4 +33,10 @@ QString TQtPrompter::OpenFileName(QWidget* parent, const QString& caption, const
 
 QString TQtPrompter::SaveFileName(QWidget* parent, const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
+QString TQtPrompter::Secret(QWidget* parent, const QString& caption, const QString& label) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, label, QLineEdit::Password, QString(), &ok);
+    return ok ? text : QString();
 }

@@ -10,4 +10,5 @@ public:
     void ErrorDialog(QWidget* parent, const QString& shortDescription, const QString& longDescription) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString Secret(QWidget* parent, const QString& caption, const QString& label) override;
 };

@@ -5,6 +5,7 @@
 #include "core/services/TAppContext.h"
 #include "core/services/TClientMessage.h"
 #include "core/services/TDataFolderService.h"
+#include "gui/common/IPrompter.h"
 #include "gui/common/TMessageDialogs.h"
 #include "gui/shell/TfrmFirstRun.h"
 #include "gui/shell/TfrmMain.h"
@@ -22,7 +23,9 @@ TKalvoApplication::~TKalvoApplication() {
 
 void TKalvoApplication::InitApplication() {
     TTraceScope trace("TfrmMain", "InitApplication");
-    TAppContext::SetSettings(std::make_unique<TSettings>());
+    auto settings = std::make_unique<TSettings>();
+    AskServerPassword(*settings);
+    TAppContext::SetSettings(std::move(settings));
     PrepareDataFolder(TAppContext::Settings());
     // Opens (or creates) the database now, so that a missing or foreign data folder stops the start.
     TAppContext::OpenDataAccess();
@@ -33,6 +36,20 @@ void TKalvoApplication::InitApplication() {
 void TKalvoApplication::PrepareDataFolder(const TSettings& settings) {
     if (TDataFolderService::NeedsFirstRun(settings) && !TfrmFirstRun::CreateDataFolder(settings))
         throw EStartCancelled();
+}
+
+void TKalvoApplication::AskServerPassword(TSettings& settings) {
+    if (!TDataFolderService::NeedsServerPassword(settings))
+        return;
+    const TDatabaseSettings& database = settings.Database();
+    const QString password =
+        Prompter().Secret(nullptr, QStringLiteral("Kalvo"),
+                          QStringLiteral("Az adatbázis-kiszolgáló (%1, adatbázis: %2) jelszava a(z) %3 szerepkörhöz:")
+                              .arg(database.Host.isEmpty() ? QStringLiteral("helyi") : database.Host, database.Name,
+                                   database.User.isEmpty() ? QStringLiteral("alapértelmezett") : database.User));
+    if (password.isEmpty())
+        throw EStartCancelled();
+    settings.SetDatabasePassword(password);
 }
 
 bool TKalvoApplication::Start(const std::function<void()>& initApplication) {

@@ -26,6 +26,9 @@ public:
     // On a machine without a database (and no first password in the settings) the first-run dialog makes the
     // data folder; EStartCancelled when the user closes it.
     static void PrepareDataFolder(const TSettings& settings);
+    // With the database on a server that no password reaches otherwise, asks for it (kept in memory only);
+    // EStartCancelled when the user gives none.
+    static void AskServerPassword(TSettings& settings);
 
     // Runs initApplication, then creates the main window, runs its start-up steps (login, first-run check)
     // and shows it maximised; the post-show checks follow from the event loop. A failure is logged as

@@ -150,6 +150,49 @@ private slots:
         QCOMPARE(s.DocumentProtectionPassword(), QStringLiteral("Titok"));
     }
 
+    // The database's place: the embedded file unless the [Database] section names a server; a password in the
+    // section is never taken (it belongs in the password file or PGPASSWORD).
+    void databaseSection_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("sslMode");
+
+        QTest::newRow("no section") << QByteArray("[Application]\nData=/d\n") << "sqlite" << false << "" << 0 << ""
+                                    << ""
+                                    << "prefer";
+        QTest::newRow("server")
+            << QByteArray("[Database]\nEngine= PostgreSQL \nHost=db.example\nPort=5433\nName=kalvo\nUser=kalvo_app\n"
+                          "SslMode=verify-full\nPassword=titok\n")
+            << "postgresql" << true << "db.example" << 5433 << "kalvo"
+            << "kalvo_app"
+            << "verify-full";
+        QTest::newRow("server with libpq's defaults")
+            << QByteArray("[Database]\nEngine=postgresql\nName=kalvo\n") << "postgresql" << true << "" << 0 << "kalvo"
+            << ""
+            << "prefer";
+        QTest::newRow("unknown engine kept for the refusal")
+            << QByteArray("[Database]\nEngine=mysql\n") << "mysql" << false << "" << 0 << ""
+            << ""
+            << "prefer";
+    }
+    void databaseSection() {
+        QFETCH(QByteArray, ini);
+        const TSettings s = Read(ini);
+        QTEST(s.Database().Engine, "engine");
+        QTEST(s.Database().IsPostgres(), "server");
+        QTEST(s.Database().Host, "host");
+        QTEST(int(s.Database().Port), "port");
+        QTEST(s.Database().Name, "name");
+        QTEST(s.Database().User, "user");
+        QTEST(s.Database().SslMode, "sslMode");
+        QCOMPARE(s.Database().Password, QString());
+    }
+
     // Where the settings are read from and the written files go, for a program in a build folder and one
     // installed under a prefix. Paths are relative to a temporary root: "prefix/bin" holds the installed
     // executables (with "prefix/share/kalvo" beside), "build/bin" the built ones, "home" the user's home,

@@ -6,6 +6,7 @@
 #include "core/business/TUser.h"
 #include "core/persistence/TDataAccess.h"
 #include "core/persistence/TDatabaseSchema.h"
+#include "core/persistence/TPostgresDialect.h"
 #include "core/persistence/TSqlStatement.h"
 #include "core/services/TAppContext.h"
 
@@ -190,10 +191,56 @@ private slots:
     }
 
     void connectionSettings() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("the embedded engine's connection settings (journal, foreign keys, busy wait)");
         TTestDatabase db;
         QCOMPARE(Scalar(db.DataAccess(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
         QCOMPARE(Scalar(db.DataAccess(), QStringLiteral("PRAGMA foreign_keys")).toInt(), 0);
         QVERIFY(Scalar(db.DataAccess(), QStringLiteral("PRAGMA busy_timeout")).toInt() > 0);
+    }
+
+    // An engine the program does not know is refused, never taken for the embedded one.
+    void unknownEngineIsRefused() {
+        QString dataPath;
+        const std::unique_ptr<TSettings> settings =
+            FreshSettings(QStringLiteral("\n[Database]\nEngine=oracle"), &dataPath);
+        QVERIFY(settings);
+        const QString error = ErrorOf([&] { TDataAccess refused(*settings); });
+        QCOMPARE(error, QStringLiteral("Ismeretlen adatbázismotor a beállítófájl [Database] szakaszának Engine "
+                                       "kulcsában: „oracle” (lehetséges: sqlite, postgresql)."));
+    }
+
+    // The server reads the repositories' SQLite spellings in its own: each row is one spelling, written out by hand.
+    void serverSpelling_data() {
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("null-safe equality")
+            << "where TTTRef is new.TTTRef and ExpirationDate is :Day"
+            << "where TTTRef is not distinct from new.TTTRef and ExpirationDate is not distinct from :Day";
+        QTest::newRow("null-safe inequality") << "where a is not b"
+                                              << "where a is distinct from b";
+        QTest::newRow("null tests stay") << "where a is null or b is not null"
+                                         << "where a is null or b is not null";
+        QTest::newRow("case-blind like of codes") << "and QAV_TTT like :Code escape '\\'"
+                                                  << "and QAV_TTT ilike :Code escape '\\'";
+        QTest::newRow("Unicode upper") << "and upper(Name) like :Name"
+                                       << "and kalvo_upper(Name) ilike :Name";
+        QTest::newRow("flags") << "where IsDeleted = False and IsReported = True"
+                               << "where IsDeleted = 0 and IsReported = 1";
+        QTest::newRow("index hint") << "from Prescription indexed by Prescription_CreationDate\n  join"
+                                    << "from Prescription\n  join";
+        QTest::newRow("join order fixed by a cross join")
+            << "from Prescription\n  cross join Patient on Patient.Id = Prescription.PatientRef"
+            << "from Prescription\n  join Patient on Patient.Id = Prescription.PatientRef";
+        QTest::newRow("a real cross join stays") << "from StockLevel Later\n  cross join StockItem\n  join TTT on"
+                                                 << "from StockLevel Later\n  cross join StockItem\n  join TTT on";
+        QTest::newRow("names that hold the words stay")
+            << "select IsDeleted, Islike, Analysis, Dislike from Upper_Table"
+            << "select IsDeleted, Islike, Analysis, Dislike from Upper_Table";
+    }
+    void serverSpelling() {
+        QFETCH(QString, sqlite);
+        QTEST(TPostgresDialect::Adapt(sqlite), "server");
     }
 
     void instancesHaveTheirOwnConnections() {

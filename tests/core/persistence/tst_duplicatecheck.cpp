@@ -108,8 +108,8 @@ private slots:
         PutTtt(da, 1, QStringLiteral("111"));
         PutTtt(da, 2, QStringLiteral("111"));
         PutStock(da, 1, 1);
-        Exec(da,
-             QStringLiteral("create trigger NoDelete before delete on TTT begin select raise(abort, 'zárolva'); end"));
+        TTestDatabase::RefuseWrites(da, QStringLiteral("NoDelete"), QStringLiteral("delete"), QStringLiteral("TTT"),
+                                    QString(), QStringLiteral("zárolva"));
         TCheckerDataAccess first(da);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, first.CheckDuplicateMedicines());
         // The stock was re-pointed before the failing deletion, and stays so.

@@ -63,6 +63,8 @@ private slots:
 };
 
 void tst_maintenance::GetTableNames_programTablesOnly() {
+    if (TTestDatabase::IsServerRun())
+        QSKIP("compared with the embedded engine's table list (sqlite_master)");
     TTestDatabase db;
     QStringList names{QStringLiteral("left over")};
     db.DataAccess().GetTableNames(names);
@@ -98,6 +100,8 @@ void tst_maintenance::ReindexTables_progressPerTable() {
 // upper() folds only ASCII, built an index on upper(Nev): for "á" it holds what this program's Unicode upper()
 // does not compute.
 void tst_maintenance::ReindexTables_rebuildsIndexes() {
+    if (TTestDatabase::IsServerRun())
+        QSKIP("the embedded engine's integrity check (PRAGMA integrity_check)");
     TTestDatabase db;
     TDataAccess& da = db.DataAccess();
     {
@@ -122,6 +126,8 @@ void tst_maintenance::ReindexTables_rebuildsIndexes() {
 }
 
 void tst_maintenance::ReindexTables_databaseInUse_stopsAtOnce() {
+    if (TTestDatabase::IsServerRun())
+        QSKIP("a second SQLite connection holding the file's write lock");
     TTestDatabase db;
     QStringList names;
     db.DataAccess().GetTableNames(names);
@@ -157,6 +163,8 @@ void tst_maintenance::ReindexTables_databaseInUse_stopsAtOnce() {
 }
 
 void tst_maintenance::ReindexTables_leavesNothingLocked() {
+    if (TTestDatabase::IsServerRun())
+        QSKIP("a second SQLite connection on the file");
     TTestDatabase db;
     TRecordingProgress progress;
     db.DataAccess().ReindexTables(progress);

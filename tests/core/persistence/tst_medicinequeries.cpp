@@ -112,10 +112,8 @@ private slots:
         TDataAccess& da = db.DataAccess();
         da.PutMedicine(Medicine(QStringLiteral("111"), QStringLiteral("20200101"), QStringLiteral("20301231"),
                                 QStringLiteral("Régi")));
-        QSqlQuery trigger =
-            da.Prepare(QStringLiteral("create trigger NoFour before insert on TTT "
-                                      "when new.QAV_TTT = '444' begin select raise(abort, 'tilos'); end"));
-        TDataAccess::Execute(trigger);
+        TTestDatabase::RefuseWrites(da, QStringLiteral("NoFour"), QStringLiteral("insert"), QStringLiteral("TTT"),
+                                    QStringLiteral("new.QAV_TTT = '444'"), QStringLiteral("tilos"));
         TMedicine changed = *da.GetMedicine(1);
         changed.Name = QStringLiteral("Módosított");
         TMedicine fresh = Medicine(QStringLiteral("222"), QStringLiteral("20200101"), QStringLiteral("20301231"),
@@ -147,10 +145,8 @@ private slots:
         da.PutMedicine(Medicine(QStringLiteral("old"), QStringLiteral("20200101"), QStringLiteral("20301231"),
                                 QStringLiteral("Régi")));
         if (failAt >= 0) {
-            QSqlQuery trigger = da.Prepare(QStringLiteral("create trigger Refuse before insert on TTT when new.QAV_TTT "
-                                                          "= 'c%1' begin select raise(abort, 'tilos'); end")
-                                               .arg(failAt));
-            TDataAccess::Execute(trigger);
+            TTestDatabase::RefuseWrites(da, QStringLiteral("Refuse"), QStringLiteral("insert"), QStringLiteral("TTT"),
+                                        QStringLiteral("new.QAV_TTT = 'c%1'").arg(failAt), QStringLiteral("tilos"));
         }
         // 130 new rows, with an update of the stored row among them.
         std::vector<TMedicine> rows;

@@ -200,6 +200,8 @@ private slots:
     }
 
     void tableHasEveryColumn() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("the embedded engine's table definitions (PRAGMA table_info, sqlite_master)");
         QFETCH(QString, table);
         QFETCH(QString, columns);
         QFETCH(bool, autoIncrement);
@@ -218,6 +220,8 @@ private slots:
     }
 
     void noOtherTables() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("the embedded engine's table list (sqlite_master)");
         QStringList expected;
         for (const TableColumns& t : kTables)
             expected << QString::fromLatin1(t.table);
@@ -270,6 +274,8 @@ private slots:
     }
 
     void indexExists() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("the embedded engine's index list (PRAGMA index_list)");
         QFETCH(QString, table);
         QFETCH(QString, columns);
         QFETCH(bool, unique);
@@ -435,6 +441,8 @@ private slots:
     // Statements that replace a line delete the one they replace: its group is summed again too, so that
     // maintenance SQL run through the program's connection cannot leave the sums behind.
     void stockItemGroupsFollowReplacingStatements() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("the embedded engine's replacing statements (insert or replace)");
         TTestDatabase db;
         TDataAccess& da = db.DataAccess();
         const char* const changes[] = {
@@ -570,6 +578,8 @@ private slots:
     // A data folder made before the operation index gets it when the program opens the folder; one made before
     // the stock-line sums gets them summed from its lines.
     void upgradeFromFirstStep() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("upgrades of an embedded database file made by an older release");
         TTestDatabase old;
         TDataAccess& da = old.DataAccess();
         Exec(da, QStringLiteral(
@@ -617,6 +627,8 @@ private slots:
     // A data folder of the third step gets the login guards in place: its users keep logging in as before and
     // need not change their passwords; failed logins are counted from then on.
     void upgradeFromThirdStep() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("upgrades of an embedded database file made by an older release");
         TTestDatabase old;
         TDataAccess& da = old.DataAccess();
         for (const char* statement :

@@ -141,10 +141,8 @@ private slots:
         TDataAccess& da = db.DataAccess();
         FillStock(da);
         const int lines = Count(da, QStringLiteral("StockItem"));
-        QSqlQuery trigger = da.Prepare(QStringLiteral("create trigger Failing before insert on %1 "
-                                                      "begin select raise(abort, 'refused'); end")
-                                           .arg(failingTable));
-        TDataAccess::Execute(trigger);
+        TTestDatabase::RefuseWrites(da, QStringLiteral("Failing"), QStringLiteral("insert"), failingTable, QString(),
+                                    QStringLiteral("refused"));
         auto prescription = NewPrescription(TOperationTypes::Prescription, 2);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, TPrescriptionService::SavePrescription(
                                                      da, TPrescriptionMode(15), *prescription, Patient(), Seal(), 2));

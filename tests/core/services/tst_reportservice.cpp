@@ -585,6 +585,8 @@ private slots:
 
     // The files are read and checked before the write transaction: meanwhile another program can write.
     void mergeReadsTheFilesBeforeItsTransaction() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("a second SQLite connection on the file probing its write lock");
         const QString period = Output() + QStringLiteral("/2009034/");
         WriteFile(period + TReportTestData::OtherExportFileName(),
                   Header(1, 5) + "\r\n" + Expected(QStringLiteral("body2.rec")) + "\r\n");
@@ -770,9 +772,8 @@ private slots:
         if (how == QLatin1String("export"))
             QVERIFY(QDir().mkpath(report.ExportFileName + QStringLiteral("/x")));
         if (how == QLatin1String("database")) {
-            QSqlQuery query = m_db->DataAccess().CreateQuery();
-            QVERIFY(query.exec(QStringLiteral("create trigger RefuseReport before insert on PrescriptionReport "
-                                              "begin select raise(abort, 'no room'); end")));
+            TTestDatabase::RefuseWrites(m_db->DataAccess(), QStringLiteral("RefuseReport"), QStringLiteral("insert"),
+                                        QStringLiteral("PrescriptionReport"), QString(), QStringLiteral("no room"));
         }
         rlimit previous{};
         if (how == QLatin1String("full")) {

@@ -145,6 +145,8 @@ private slots:
     }
 
     void reimportKeepsTheCatalogue() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("counts the writes with SQLite triggers");
         TTestDatabase db;
         QVERIFY(Import(db.DataAccess(), QStringLiteral("tessel_small.mdb")));
         const QStringList before = Snapshot(db.DataAccess());
@@ -291,9 +293,9 @@ private slots:
 
     void databaseErrorKeepsTheRowsBeforeIt() {
         TTestDatabase db;
-        Exec(db.DataAccess(), QStringLiteral("create trigger FailOnInsert before insert on TTT "
-                                             "when new.QAV_TTT = '600000066' "
-                                             "begin select raise(abort, 'lemez megtelt'); end"));
+        TTestDatabase::RefuseWrites(db.DataAccess(), QStringLiteral("FailOnInsert"), QStringLiteral("insert"),
+                                    QStringLiteral("TTT"), QStringLiteral("new.QAV_TTT = '600000066'"),
+                                    QStringLiteral("lemez megtelt"));
         TTesselImportService service(db.DataAccess(), Fixture(QStringLiteral("tessel_small.mdb")));
         service.SetBatchSize(2);
         try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TTestDatabase.h"
 #include "core/base/TClock.h"
 #include "core/masterdata/TMedicine.h"
 #include "core/persistence/TDataAccess.h"
@@ -54,11 +55,9 @@ inline int Count(TDataAccess& dataAccess, const QString& table) {
 
 // Makes every insert of a stock line with this quantity fail, as a full disk or a broken file would.
 inline void FailLinesOfQuantity(TDataAccess& dataAccess, double quantity) {
-    QSqlQuery query = dataAccess.Prepare(QStringLiteral("create trigger FailingLine before insert on StockItem\n"
-                                                        "when new.Quantity = %1\n"
-                                                        "begin select raise(abort, 'line refused'); end")
-                                             .arg(quantity));
-    TDataAccess::Execute(query);
+    TTestDatabase::RefuseWrites(dataAccess, QStringLiteral("FailingLine"), QStringLiteral("insert"),
+                                QStringLiteral("StockItem"), QStringLiteral("new.Quantity = %1").arg(quantity),
+                                QStringLiteral("line refused"));
 }
 
 } // namespace StockFixture

@@ -10,7 +10,10 @@
 #include "core/stock/TDeliveryNoteValidator.h"
 #include "core/stock/TOperationTypes.h"
 
+#include <QThread>
 #include <QtTest>
+#include <chrono>
+#include <vector>
 
 using namespace StockFixture;
 
@@ -58,20 +61,20 @@ class tst_DeliveryNoteSave : public QObject {
                                          "|| printf('%g', Quantity), ' ') from (select TTTRef, ExpirationDate, "
                                          "sum(Quantity * Multiplier) as Quantity from StockItem join "
                                          "StockOperationType on StockOperationType.Id = StockItem.OperationRef "
-                                         "group by TTTRef, ExpirationDate order by TTTRef, ExpirationDate)"))
+                                         "group by TTTRef, ExpirationDate order by TTTRef, ExpirationDate) as Level"))
             .toString();
     }
     static QString Counters(TDataAccess& da) {
         return Scalar(da,
                       QStringLiteral("select group_concat(SequenceKey || '/' || SubKey || '=' || CurrentValue, ' ') "
-                                     "from (select * from Sequence where SequenceKey <> 'BATCH_ID')"))
+                                     "from (select * from Sequence where SequenceKey <> 'BATCH_ID') as Counter"))
             .toString();
     }
     static QString NoteLines(TDataAccess& da, int32_t noteId) {
         return Scalar(da,
                       QStringLiteral(
                           "select group_concat(OperationRef || ':' || TTTRef || ':' || printf('%g', Quantity), ' ') "
-                          "from (select * from StockItem where DeliveryNoteRef = %1 order by Id)")
+                          "from (select * from StockItem where DeliveryNoteRef = %1 order by Id) as Line")
                           .arg(noteId))
             .toString();
     }
@@ -281,6 +284,79 @@ private slots:
         QCOMPARE(first.GetAvailableStock(m_beta, m_expiry), 1.0);
         QCOMPARE(Count(first, QStringLiteral("DeliveryNote")), 1);
         QCOMPARE(Counters(first), QString());
+    }
+
+    // Eight workstations issuing the last packs of three medicines at once, each through a connection of its
+    // own: a save re-checks the stock inside its write transaction, so none overdraws, every refusal is the
+    // quantity message, and exactly the successful saves are stored.
+    void concurrentIssuesNeverOverdraw() {
+        constexpr int Writers = 8;
+        const int issuesPerWriter = TTestDatabase::IsServerRun() ? 200 : 40;
+        constexpr int PacksPerMedicine = 150;
+        TTestDatabase db;
+        TDataAccess& setup = db.DataAccess();
+        QList<int32_t> medicines;
+        for (const char* name : {"Első", "Második", "Harmadik"}) {
+            const int32_t id = AddMedicine(setup, QString::number(medicines.size() + 7), M(name));
+            TStockItem line = Line(TOperationTypes::OpeningStock, id, m_expiry, PacksPerMedicine);
+            setup.PutStockItem(line);
+            medicines << id;
+        }
+
+        struct TOutcome {
+            int Saved = 0;
+            QStringList OtherRefusals;
+        };
+        QList<TOutcome> outcomes(Writers);
+        const TOperationType withdrawal = Operation(TOperationTypes::Withdrawal);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int w = 0; w < Writers; ++w) {
+            threads.emplace_back(QThread::create([&, w] {
+                TDataAccess mine(db.Settings(), TAppContext::SharedClock());
+                for (int i = 0; i < issuesPerWriter; ++i) {
+                    TDeliveryNote note = Note(QStringLiteral("W%1-%2").arg(w).arg(i));
+                    AddLine(note, withdrawal.Id, medicines.at((w + i) % medicines.size()), 1 + (i % 2), m_expiry);
+                    try {
+                        TDeliveryNoteService::SaveDeliveryNote(mine, withdrawal, note, nullptr, Today());
+                        ++outcomes[w].Saved;
+                    } catch (const EDeliveryNoteRefused& e) {
+                        if (e.Message() != M("A megadott mennyiség a raktárkészlet szerint nem kiadható!"))
+                            outcomes[w].OtherRefusals << e.Message();
+                    } catch (const EKalvoError& e) {
+                        outcomes[w].OtherRefusals << e.Message();
+                    }
+                }
+            }));
+            threads.back()->start();
+        }
+        for (const auto& thread : threads)
+            QVERIFY(thread->wait(std::chrono::minutes(5)));
+
+        int saved = 0;
+        for (const TOutcome& outcome : outcomes) {
+            QVERIFY2(outcome.OtherRefusals.isEmpty(), qPrintable(outcome.OtherRefusals.join(QLatin1Char('\n'))));
+            saved += outcome.Saved;
+        }
+        // More was asked than there is: some saves were refused, and what was saved took all but a pack or so.
+        QVERIFY(saved < Writers * issuesPerWriter);
+        double left = 0;
+        for (const int32_t medicine : medicines) {
+            const double available = setup.GetAvailableStock(medicine, m_expiry);
+            QVERIFY2(available >= 0, qPrintable(QString::number(available)));
+            QVERIFY(available < 2);
+            left += available;
+        }
+        QCOMPARE(Count(setup, QStringLiteral("DeliveryNote")), saved);
+        QCOMPARE(
+            Scalar(setup, QStringLiteral("select count(*) from StockItem where OperationRef = %1").arg(withdrawal.Id))
+                .toInt(),
+            saved);
+        QCOMPARE(
+            Scalar(setup,
+                   QStringLiteral("select sum(Quantity) from StockItem where OperationRef = %1").arg(withdrawal.Id))
+                    .toDouble() +
+                left,
+            3.0 * PacksPerMedicine);
     }
 
     // A receipt of 10 of Alfa of which 8 were handed over: a correction may not leave less than those 8 (the

@@ -17,7 +17,7 @@ class tst_DocumentNumbers : public QObject {
     static QString Rows(TDataAccess& da) {
         return Scalar(da,
                       QStringLiteral("select group_concat(SequenceKey || '/' || SubKey || '=' || CurrentValue, ' ') "
-                                     "from (select * from Sequence order by SequenceKey, SubKey)"))
+                                     "from (select * from Sequence order by SequenceKey, SubKey) as Counter"))
             .toString();
     }
 

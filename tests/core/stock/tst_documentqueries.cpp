@@ -39,7 +39,7 @@ class tst_DocumentQueries : public QObject {
     static QString StoredLines(TDataAccess& da) {
         return Scalar(da, QStringLiteral("select group_concat(Id || ':' || OperationRef || ':' || Quantity || ':' || "
                                          "BatchId || ':' || DeliveryNoteRef || ':' || PrescriptionRef, ' ') "
-                                         "from (select * from StockItem order by Id)"))
+                                         "from (select * from StockItem order by Id) as Line"))
             .toString();
     }
 

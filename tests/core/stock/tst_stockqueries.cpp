@@ -383,7 +383,7 @@ private slots:
         da.PutStockItem(issue);
 
         QCOMPARE(Scalar(da, QStringLiteral("select group_concat(Id || ':' || StockItemRef || ':' || BatchId, ' ') "
-                                           "from (select * from StockItem order by Id)"))
+                                           "from (select * from StockItem order by Id) as Line"))
                      .toString(),
                  QStringLiteral("1:1:1 3:3:3 4:1:77"));
         const std::unique_ptr<TStockItem> read = da.GetStockItem(4);

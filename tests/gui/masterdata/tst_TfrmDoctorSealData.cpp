@@ -228,8 +228,8 @@ private slots:
 
     void saveFailureKeepsTheDialogOpen() {
         TTestDatabase db(true);
-        QSqlQuery drop = TAppContext::DataAccess().Prepare(QStringLiteral("drop table DoctorSeal"));
-        TDataAccess::Execute(drop);
+        // Run as it stands: a table change is no statement the server prepares.
+        QVERIFY(TAppContext::DataAccess().CreateQuery().exec(QStringLiteral("drop table DoctorSeal")));
         TRecordingPrompter prompter;
         TDoctorSeal seal(QStringLiteral("1234567"), QStringLiteral("Dr. Kis"), QStringLiteral("55"));
         TfrmDoctorSealData dialog(nullptr, seal, true);

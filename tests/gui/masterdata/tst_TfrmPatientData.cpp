@@ -411,8 +411,8 @@ private slots:
 
     void saveFailureKeepsTheDialogOpen() {
         TTestDatabase db(true);
-        QSqlQuery drop = TAppContext::DataAccess().Prepare(QStringLiteral("drop table Patient"));
-        TDataAccess::Execute(drop);
+        // Run as it stands: a table change is no statement the server prepares.
+        QVERIFY(TAppContext::DataAccess().CreateQuery().exec(QStringLiteral("drop table Patient")));
         TRecordingPrompter prompter;
         TPatient patient;
         TfrmPatientData dialog(nullptr, patient, false);

@@ -557,8 +557,8 @@ private slots:
         TDataAccess& da = db.DataAccess();
         FillData(da);
         // The doctor seal is the last of the three writes; make it fail.
-        Exec(da, QStringLiteral("create trigger FailingSeal before insert on DoctorSeal "
-                                "begin select raise(abort, 'seal refused'); end"));
+        TTestDatabase::RefuseWrites(da, QStringLiteral("FailingSeal"), QStringLiteral("insert"),
+                                    QStringLiteral("DoctorSeal"), QString(), QStringLiteral("seal refused"));
         TRecordingPrompter prompter;
         TPrescription prescription;
         TfrmPrescriptionData dialog(nullptr, Operation(TOperationTypes::Prescription), prescription, false);

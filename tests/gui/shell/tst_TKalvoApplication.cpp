@@ -68,6 +68,8 @@ private slots:
     void Finish_freesServices();
     void FirstRun_data();
     void FirstRun();
+    void ServerPassword_data();
+    void ServerPassword();
     void Notify_showsUnhandledException_data();
     void Notify_showsUnhandledException();
     void Notify_postedEventKeepsLoopRunning();
@@ -309,6 +311,73 @@ void tst_TKalvoApplication::FirstRun() {
             QVERIFY(TPasswordHash::Verify(query.value(0).toString(), QStringLiteral("uj-jelszo")));
         }
         QSqlDatabase::removeDatabase(connection);
+    }
+}
+
+// The server password is asked only when no other source reaches libpq, and kept in memory only.
+void tst_TKalvoApplication::ServerPassword_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("environmentPassword");
+    QTest::addColumn<bool>("passwordFile");
+    QTest::addColumn<QString>("typed"); // empty: the dialog is cancelled
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("cancelled");
+
+    QTest::newRow("embedded engine") << QStringLiteral("sqlite") << QString() << false << QString() << false << false;
+    QTest::newRow("server, PGPASSWORD") << QStringLiteral("postgresql") << QStringLiteral("titok") << false << QString()
+                                        << false << false;
+    QTest::newRow("server, password file")
+        << QStringLiteral("postgresql") << QString() << true << QString() << false << false;
+    QTest::newRow("server, typed") << QStringLiteral("PostgreSQL") << QString() << false << QStringLiteral("gépelt")
+                                   << true << false;
+    QTest::newRow("server, cancelled") << QStringLiteral("postgresql") << QString() << false << QString() << true
+                                       << true;
+}
+
+void tst_TKalvoApplication::ServerPassword() {
+    QFETCH(QString, engine);
+    QFETCH(QString, environmentPassword);
+    QFETCH(bool, passwordFile);
+    QFETCH(QString, typed);
+    QFETCH(bool, asked);
+    QFETCH(bool, cancelled);
+    QTemporaryDir root;
+    const QString ini = root.filePath(QStringLiteral("Kalvo.ini"));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Application]\nData=" + root.filePath(QStringLiteral("Data")).toUtf8() +
+               "\n[Database]\nEngine=" + engine.toUtf8() + "\nHost=db.example\nName=kalvo\nUser=kalvo_app\n");
+    file.close();
+    const QString passFile = root.filePath(QStringLiteral("pgpass"));
+    if (passwordFile) {
+        QFile pass(passFile);
+        QVERIFY(pass.open(QIODevice::WriteOnly));
+        pass.write("db.example:5432:kalvo:kalvo_app:titok\n");
+    }
+    const QByteArray savedPassword = qgetenv("PGPASSWORD");
+    const QByteArray savedPassFile = qgetenv("PGPASSFILE");
+    qputenv("PGPASSWORD", environmentPassword.toUtf8());
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    TSettings settings(ini, root.path() + QLatin1Char('/'));
+    TRecordingPrompter prompter;
+    if (!typed.isEmpty())
+        prompter.AddSecret(typed);
+    bool stopped = false;
+    try {
+        TKalvoApplication::AskServerPassword(settings);
+    } catch (const EStartCancelled&) {
+        stopped = true;
+    }
+    qputenv("PGPASSWORD", savedPassword);
+    qputenv("PGPASSFILE", savedPassFile);
+
+    QCOMPARE(prompter.Count(), asked ? 1 : 0);
+    QCOMPARE(stopped, cancelled);
+    QCOMPARE(settings.Database().Password, cancelled ? QString() : typed);
+    if (asked) {
+        QCOMPARE(prompter.Last().PromptKind, TPromptRecord::Secret);
+        for (const char* part : {"db.example", "kalvo", "kalvo_app"})
+            QVERIFY2(prompter.Last().Text.contains(QLatin1String(part)), qPrintable(prompter.Last().Text));
     }
 }
 

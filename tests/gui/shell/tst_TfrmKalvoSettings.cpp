@@ -317,8 +317,8 @@ void tst_TfrmKalvoSettings::OK_saveFails_errorAndNothingLocked() {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     FillValid(dialog);
-    QSqlQuery drop = f.Db.DataAccess().Prepare(QStringLiteral("drop table KalvoSetting"));
-    TDataAccess::Execute(drop);
+    // Run as it stands: a table change is no statement the server prepares.
+    QVERIFY(f.Db.DataAccess().CreateQuery().exec(QStringLiteral("drop table KalvoSetting")));
 
     QTest::mouseClick(Find<QPushButton>(dialog, "bbOK"), Qt::LeftButton);
 

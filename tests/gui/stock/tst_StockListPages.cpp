@@ -1,6 +1,7 @@
 #include "TModalDriver.h"
 #include "TRecordingPrompter.h"
 #include "TStockPageTestHelpers.h"
+#include "TTestDatabase.h"
 #include "TXlsxContent.h"
 #include "core/business/TSortHelper.h"
 #include "core/persistence/TDataAccess.h"
@@ -240,6 +241,8 @@ private slots:
     // A long list shows its first portion at once and reads on as it is scrolled to the end; a column click reads
     // the rest first, so the whole list is sorted; a reload starts again from the first portion.
     void stockLinesReadInPortions() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("fills the journal with SQLite's date functions");
         TDemoDatabase db;
         // 1,500 opening-stock lines of one medicine, each its own group (expiry day), written after the demo.
         StockFixture::Scalar(

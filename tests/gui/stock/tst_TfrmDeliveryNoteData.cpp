@@ -144,14 +144,15 @@ private:
     static QString Counters(TDataAccess& da) {
         return Scalar(da,
                       QStringLiteral("select group_concat(SequenceKey || '/' || SubKey || '=' || CurrentValue, ' ') "
-                                     "from (select * from Sequence where SequenceKey <> 'BATCH_ID')"))
+                                     "from (select * from Sequence where SequenceKey <> 'BATCH_ID') as Counter"))
             .toString();
     }
     static QString NoteLines(TDataAccess& da, int32_t noteId) {
-        return Scalar(da, QStringLiteral("select group_concat(OperationRef || ':' || TTTRef || ':' || "
-                                         "printf('%g', Quantity) || ':' || substr(StockDate, 1, 10), ' ') "
-                                         "from (select * from StockItem where DeliveryNoteRef = %1 order by Id)")
-                              .arg(noteId))
+        return Scalar(da,
+                      QStringLiteral("select group_concat(OperationRef || ':' || TTTRef || ':' || "
+                                     "printf('%g', Quantity) || ':' || substr(StockDate, 1, 10), ' ') "
+                                     "from (select * from StockItem where DeliveryNoteRef = %1 order by Id) as Line")
+                          .arg(noteId))
             .toString();
     }
     static int32_t LastNoteId(TDataAccess& da) {

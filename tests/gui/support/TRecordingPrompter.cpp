@@ -48,3 +48,13 @@ QString TRecordingPrompter::FileName(TPromptRecord::Kind kind, QWidget* parent, 
     m_records << record;
     return m_fileNames.isEmpty() ? QString() : m_fileNames.dequeue();
 }
+
+QString TRecordingPrompter::Secret(QWidget* parent, const QString& caption, const QString& label) {
+    TPromptRecord record;
+    record.PromptKind = TPromptRecord::Secret;
+    record.Parent = parent;
+    record.Caption = caption;
+    record.Text = label;
+    m_records.append(record);
+    return m_secrets.isEmpty() ? QString() : m_secrets.dequeue();
+}

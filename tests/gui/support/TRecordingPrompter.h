@@ -10,7 +10,7 @@ class QWidget;
 
 // One question put to the user.
 struct TPromptRecord {
-    enum Kind { MessageBox, ErrorDialog, OpenFileName, SaveFileName };
+    enum Kind { MessageBox, ErrorDialog, OpenFileName, SaveFileName, Secret };
 
     Kind PromptKind = MessageBox;
     QWidget* Parent = nullptr;
@@ -35,6 +35,8 @@ public:
 
     void AddAnswer(TMessageButton answer) { m_answers.enqueue(answer); }
     void AddFileName(const QString& fileName) { m_fileNames.enqueue(fileName); }
+    // The answer of the next secret asked (a secret with none left is cancelled: empty).
+    void AddSecret(const QString& secret) { m_secrets.enqueue(secret); }
 
     const QList<TPromptRecord>& Records() const { return m_records; }
     // The last record; a default one when nothing was asked.
@@ -47,6 +49,7 @@ public:
     void ErrorDialog(QWidget* parent, const QString& shortDescription, const QString& longDescription) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString Secret(QWidget* parent, const QString& caption, const QString& label) override;
 
 private:
     QString FileName(TPromptRecord::Kind kind, QWidget* parent, const QString& caption, const QString& filter);
@@ -55,4 +58,5 @@ private:
     QList<TPromptRecord> m_records;
     QQueue<TMessageButton> m_answers;
     QQueue<QString> m_fileNames;
+    QQueue<QString> m_secrets;
 };
