@@ -498,9 +498,9 @@ void KeepStockLevels(QSqlDatabase& db) {
 // operation answers that from the index alone (the key of the line rides along in it), where the note's index
 // alone reads every line's row. It serves every look-up by the note too, so it takes the place of that index.
 void IndexDeliveryNoteOperations(QSqlDatabase& db) {
-    TSqliteSupport::Exec(db, QStringLiteral("create index StockItem_DeliveryNoteRef_OperationRef on StockItem "
-                                            "(DeliveryNoteRef, OperationRef)"));
-    TSqliteSupport::Exec(db, QStringLiteral("drop index if exists StockItem_DeliveryNoteRef"));
+    Exec(db, QStringLiteral("create index StockItem_DeliveryNoteRef_OperationRef on StockItem "
+                            "(DeliveryNoteRef, OperationRef)"));
+    Exec(db, QStringLiteral("drop index if exists StockItem_DeliveryNoteRef"));
 }
 
 struct Migration {
