@@ -17,7 +17,9 @@ constexpr const char* TraceClass = "TSqliteBackupEngine";
 sqlite3* Handle(const QSqlDatabase& db) {
     const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw EDatabaseError(QStringLiteral("Az adatbázis-kapcsolat nem SQLite kapcsolat, a mentés nem készíthető!"));
+        throw EDatabaseError(QStringLiteral("A mentés és a visszaállítás csak a beépített (SQLite) adatbázison "
+                                            "érhető el; PostgreSQL-kiszolgálón a kiszolgáló saját mentését "
+                                            "(pg_dump) kell használni."));
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     if (connection == nullptr)
         throw EDatabaseError(QStringLiteral("Az adatbázis-kapcsolat nincs megnyitva!"));
