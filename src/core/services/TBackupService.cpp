@@ -196,12 +196,15 @@ QString TBackupService::Restore(const QString& backupFile) {
 
 TAutoBackupResult TBackupService::AutoBackup() {
     TTraceScope trace(TraceClass, "AutoBackup");
+    TAutoBackupResult result;
+    // A server database is saved on the server (pg_dump), not by every workstation that closes the program.
+    if (m_settings.Database().IsPostgres())
+        return result;
     const QString target = DefaultTarget();
     const QString folder = QFileInfo(target).absolutePath();
     const QDateTime now = Now();
     const QString today = QStringLiteral("Kalvo-%1-").arg(now.toString(QStringLiteral("yyyyMMdd")));
     const QDir dir(folder);
-    TAutoBackupResult result;
     for (const QString& name : dir.entryList({ArchivePattern}, QDir::Files, QDir::Name)) {
         if (name.startsWith(today))
             return result;

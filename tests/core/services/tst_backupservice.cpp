@@ -110,6 +110,23 @@ private slots:
         }
     }
 
+    // Workstations of a server database do not each dump it on close: the server's own backup does that.
+    void autoBackup_notOnAServerDatabase() {
+        TTestDatabase db;
+        const QString ini = QDir(db.RootPath()).filePath(QStringLiteral("Server.ini"));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Application]\nData=%1\n[Database]\nEngine=postgresql\nName=kalvo\n")
+                       .arg(db.DataPath())
+                       .toUtf8());
+        file.close();
+        const TSettings serverSettings(ini, db.RootPath());
+        QVERIFY(serverSettings.Database().IsPostgres());
+        TBackupService service(db.DataAccess(), serverSettings);
+        QVERIFY(!service.AutoBackup().Made);
+        QVERIFY(!QDir(QDir(db.DataPath()).filePath(QStringLiteral("Backup"))).exists());
+    }
+
     void keepSetting_data() {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<int>("keep");
