@@ -1,5 +1,8 @@
 #include "TCrashCheck.h"
 
+#include "core/services/TBackupArchive.h"
+#include "core/services/TBackupManifest.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -8,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <cmath>
 
 namespace {
@@ -62,6 +66,7 @@ QStringList TCrashCheck::Findings() {
     CheckCounters();
     CheckSettings();
     CheckReportFiles();
+    CheckBackups();
     return m_findings;
 }
 
@@ -276,5 +281,51 @@ void TCrashCheck::CheckReportFiles() {
             if (!found)
                 m_findings << QStringLiteral("jelentés könyvelve, fájlja hiányzik: %1").arg(row);
         }
+    }
+}
+
+void TCrashCheck::CheckBackups() {
+    // A backup archive under its name is whole: its manifest reads and its image has the manifest's SHA-256.
+    const QDir backups(m_folder.filePath(QStringLiteral("Backup")));
+    for (const QString& name : backups.entryList({QStringLiteral("*.zip")}, QDir::Files)) {
+        const QString archive = backups.filePath(name);
+        try {
+            TBackupManifest manifest;
+            QString error;
+            if (!TBackupManifest::FromJson(
+                    TBackupArchive::ReadEntry(archive, QLatin1String(TBackupManifest::EntryName)), manifest, error)) {
+                m_findings << QStringLiteral("mentés hibás leírással: %1 (%2)").arg(name, error);
+                continue;
+            }
+            QTemporaryDir work;
+            const QString image = QDir(work.path()).filePath(QStringLiteral("image.db"));
+            if (TBackupArchive::ExtractImage(archive, manifest.ImageName, image) != manifest.ImageSha256)
+                m_findings << QStringLiteral("mentés képe eltér a leírásától: %1").arg(name);
+        } catch (const std::exception&) {
+            m_findings << QStringLiteral("mentés nem olvasható: %1").arg(name);
+        }
+    }
+    // A database kept by a restore is a whole database of the program.
+    const QDir data(m_folder.filePath(QStringLiteral("Data")));
+    for (const QString& name : data.entryList({QStringLiteral("Kalvo-visszaallitas-elott-*.db")}, QDir::Files)) {
+        const QString connection = QStringLiteral("crashcheck-kept");
+        {
+            QSqlDatabase kept = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            kept.setDatabaseName(data.filePath(name));
+            kept.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            bool whole = kept.open();
+            if (whole) {
+                QSqlQuery integrity(kept);
+                QSqlQuery version(kept);
+                whole = integrity.exec(QStringLiteral("PRAGMA integrity_check")) && integrity.next() &&
+                        integrity.value(0).toString() == QLatin1String("ok") &&
+                        version.exec(QStringLiteral("select count(*) from SchemaVersion")) && version.next() &&
+                        version.value(0).toInt() > 0;
+            }
+            if (!whole)
+                m_findings << QStringLiteral("visszaállításkor megőrzött adatbázis csonka: %1").arg(name);
+            kept.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
     }
 }

@@ -26,6 +26,7 @@ private:
     void CheckCounters();
     void CheckSettings();
     void CheckReportFiles();
+    void CheckBackups();
 
     QDir m_folder;
     QString m_connection;

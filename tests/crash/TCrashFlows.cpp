@@ -16,6 +16,7 @@
 #include "core/prescriptions/TPrescription.h"
 #include "core/prescriptions/TPrescriptionMode.h"
 #include "core/services/TBNOImportService.h"
+#include "core/services/TBackupService.h"
 #include "core/services/TDeliveryNoteService.h"
 #include "core/services/TDoctorSealService.h"
 #include "core/services/TKalvoSettingsService.h"
@@ -50,6 +51,8 @@ const QString PatientTaj = QStringLiteral("123456788");
 const QString SealNumber = QStringLiteral("54321");
 // The administrator's password of a campaign folder (scripts/crash-campaign.sh logs in with it).
 const QString AdminPassword = QStringLiteral("Kampany-Jelszo-2025");
+// The backup of the prepared folder that the restore flow brings back.
+const QString RestoreSource = QStringLiteral("restore-source.zip");
 
 TDateTime Day(const QDate& day) {
     return TDateTime::FromDate(day);
@@ -97,7 +100,9 @@ QStringList TCrashFlows::FlowNames() {
             QStringLiteral("report-export"),
             QStringLiteral("report-merge"),
             QStringLiteral("settings-save"),
-            QStringLiteral("user-save")};
+            QStringLiteral("user-save"),
+            QStringLiteral("backup"),
+            QStringLiteral("restore")};
 }
 
 void TCrashFlows::Open() {
@@ -174,6 +179,8 @@ void TCrashFlows::Prepare(const QString& fixtureFolder) {
     Receipt();
     HandOver();
     Redeem(Next(QStringLiteral("Prescription")));
+    // The backup the restore flow brings back, made of the folder as prepared.
+    TBackupService(*m_dataAccess, *m_settings).Backup(m_folder.absoluteFilePath(RestoreSource));
 }
 
 void TCrashFlows::Run(const QString& flow, int repeat, const QString& fixtureFolder) {
@@ -195,6 +202,8 @@ void TCrashFlows::Run(const QString& flow, int repeat, const QString& fixtureFol
         {QStringLiteral("report-merge"), [&] { ReportMerge(); }},
         {QStringLiteral("settings-save"), [&] { SettingsSave(); }},
         {QStringLiteral("user-save"), [&] { UserSave(); }},
+        {QStringLiteral("backup"), [&] { Backup(); }},
+        {QStringLiteral("restore"), [&] { Restore(); }},
     };
     const auto found = flows.constFind(flow);
     if (found == flows.constEnd())
@@ -460,4 +469,23 @@ void TCrashFlows::UserSave() {
     user.Rights = RightStockHandling;
     user.MustChangePassword = true;
     TUserService::PutUser(*m_dataAccess, user);
+}
+
+void TCrashFlows::Backup() {
+    // Each backup gets a name of its own, also after a killed one: the moment moves on by the backups kept.
+    const QDir folder(m_folder.absoluteFilePath(QStringLiteral("Backup")));
+    QDir().mkpath(folder.path());
+    const int made = static_cast<int>(folder.entryList({QStringLiteral("*.zip")}, QDir::Files).size());
+    m_clock->SetNow(TDateTime::FromDateTime(QDateTime(Today, QTime(12, 0)).addSecs(made)));
+    TBackupService service(*m_dataAccess, *m_settings);
+    service.Backup(folder.filePath(TBackupService::ArchiveName(m_clock->Now().ToDateTime())));
+}
+
+void TCrashFlows::Restore() {
+    // The replaced database is kept under a name made of the moment: each restore gets a moment of its own.
+    const int kept = static_cast<int>(QDir(m_folder.absoluteFilePath(QStringLiteral("Data")))
+                                          .entryList({QStringLiteral("Kalvo-visszaallitas-elott-*")}, QDir::Files)
+                                          .size());
+    m_clock->SetNow(TDateTime::FromDateTime(QDateTime(Today, QTime(14, 0)).addSecs(kept)));
+    TBackupService(*m_dataAccess, *m_settings).Restore(m_folder.absoluteFilePath(RestoreSource));
 }

@@ -52,6 +52,8 @@ private:
     void ReportMerge();
     void SettingsSave();
     void UserSave();
+    void Backup();
+    void Restore();
 
     QDir m_folder;
     std::shared_ptr<TFixedClock> m_clock;

@@ -63,7 +63,9 @@ private slots:
         g_prepared = folder.filePath(QStringLiteral("campaign"));
         TCrashFlows flows(g_prepared);
         flows.Prepare(Fixtures());
+        flows.Run(QStringLiteral("restore"), 1, Fixtures());
         flows.Run(QStringLiteral("report-create"), 1, Fixtures());
+        flows.Run(QStringLiteral("backup"), 1, Fixtures());
     }
 
     void aPreparedFolderIsClean() { QCOMPARE(TCrashCheck(g_prepared).Findings(), QStringList()); }
@@ -90,6 +92,10 @@ private slots:
                                                 << QString() << "intézményi adatok felemás mentése";
         QTest::newRow("a report body cut off") << QString() << "FRG02301.txt"
                                                << "jelentésfájl csonka (nincs sorvég a végén)";
+        QTest::newRow("a backup cut off") << QString() << "-120000.zip"
+                                          << "mentés nem olvasható";
+        QTest::newRow("the database kept by a restore cut off") << QString() << "-140000.db"
+                                                                << "visszaállításkor megőrzött adatbázis csonka";
         QTest::newRow("a recorded report's folder gone") << QString() << "Fej.txt"
                                                          << "jelentés könyvelve, fájlja hiányzik";
     }
@@ -105,6 +111,10 @@ private slots:
         if (file == QLatin1String("FRG02301.txt")) {
             QFile body(FindFile(folder, file));
             QVERIFY(body.resize(body.size() - 3));
+        } else if (file.endsWith(QLatin1String(".zip")) || file.endsWith(QLatin1String(".db"))) {
+            QFile cut(FindFile(folder, file));
+            QVERIFY2(cut.exists(), qPrintable(file));
+            QVERIFY(cut.resize(cut.size() / 2));
         } else if (!file.isEmpty()) {
             QVERIFY(QDir(QFileInfo(FindFile(folder, file)).path()).removeRecursively());
         }

@@ -184,12 +184,12 @@ QString TBackupService::Restore(const QString& backupFile) {
     }
     if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
         throw EFileError(QStringLiteral("A lecserélt adatbázis nem menthető el, a fájl már létezik: %1").arg(kept));
-    try {
-        m_engine->WriteImage(kept);
-    } catch (...) {
-        QFile::remove(kept);
-        throw;
-    }
+    // Written beside the extracted image and moved under its name only when complete: a restore stopped midway
+    // (a crash, a killed program) never leaves a cut copy that looks like the kept database.
+    const QString keptImage = QDir(work->path()).filePath(QStringLiteral("elozo.db"));
+    m_engine->WriteImage(keptImage);
+    if (!QFile::rename(keptImage, kept))
+        throw EFileError(QStringLiteral("A lecserélt adatbázis nem menthető el: %1").arg(kept));
     m_engine->ReplaceWith(image);
     return kept;
 }
