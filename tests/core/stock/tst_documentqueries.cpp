@@ -36,11 +36,22 @@ class tst_DocumentQueries : public QObject {
         return line;
     }
 
+    // Id:OperationRef:Quantity:BatchId:DeliveryNoteRef:PrescriptionRef of every line, by key; the quantity is
+    // written here as SQLite writes a real ("2.0", "2.5"), since the server spells a whole number "2".
     static QString StoredLines(TDataAccess& da) {
-        return Scalar(da, QStringLiteral("select group_concat(Id || ':' || OperationRef || ':' || Quantity || ':' || "
-                                         "BatchId || ':' || DeliveryNoteRef || ':' || PrescriptionRef, ' ') "
-                                         "from (select * from StockItem order by Id) as Line"))
-            .toString();
+        QSqlQuery query = da.Prepare(QStringLiteral(
+            "select Id, OperationRef, Quantity, BatchId, DeliveryNoteRef, PrescriptionRef from StockItem order by Id"));
+        TDataAccess::Execute(query);
+        QStringList lines;
+        while (query.next()) {
+            QString quantity = QString::number(query.value(2).toDouble(), 'g', 15);
+            if (!quantity.contains(QLatin1Char('.')))
+                quantity += QStringLiteral(".0");
+            lines << QStringLiteral("%1:%2:%3:%4:%5:%6")
+                         .arg(query.value(0).toString(), query.value(1).toString(), quantity, query.value(3).toString(),
+                              query.value(4).toString(), query.value(5).toString());
+        }
+        return lines.join(QLatin1Char(' '));
     }
 
     // A prescription of the patient, filled in as the redemption dialog fills it.
