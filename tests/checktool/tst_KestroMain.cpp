@@ -186,7 +186,7 @@ private slots:
         QVERIFY(Button(window)->isEnabled());
         // What was done before the error stays done; the next try finishes the work.
         QCOMPARE(Column(QStringLiteral("select TTTRef from StockItem")), (QList<int>{2}));
-        Exec(QStringLiteral("drop trigger NoDelete"));
+        TTestDatabase::StopRefusing(TAppContext::DataAccess(), QStringLiteral("NoDelete"), QStringLiteral("TTT"));
         prompter.AddAnswer(mbYes);
         QTest::mouseClick(Button(window), Qt::LeftButton);
         QCOMPARE(Column(QStringLiteral("select ID from TTT")), (QList<int>{2}));

@@ -76,6 +76,12 @@ bool TTestDatabase::IsServerRun() {
     return qEnvironmentVariable("KALVO_TEST_ENGINE") == QLatin1String(TDatabaseSettings::PostgresEngine);
 }
 
+QStringList TTestDatabase::InStoreOrder(QStringList rows) {
+    if (IsServerRun())
+        rows.sort();
+    return rows;
+}
+
 TTestDatabase::TTestDatabase(bool installIntoAppContext, const QString& extraIni) : m_installed(installIntoAppContext) {
     if (!m_root.isValid())
         throw std::runtime_error("TTestDatabase: no temporary folder");
@@ -133,6 +139,20 @@ void TTestDatabase::RefuseWrites(TDataAccess& dataAccess, const QString& name, c
                           .arg(name, event, table,
                                condition.isEmpty() ? QString() : QStringLiteral("when %1 ").arg(condition), message);
     }
+    for (const QString& statement : statements) {
+        QSqlQuery query = dataAccess.CreateQuery();
+        if (!query.exec(statement))
+            throw std::runtime_error(("TTestDatabase: " + query.lastError().text()).toStdString());
+    }
+}
+
+void TTestDatabase::StopRefusing(TDataAccess& dataAccess, const QString& name, const QString& table) {
+    QStringList statements;
+    if (IsServerRun())
+        statements << QStringLiteral("drop trigger %1 on %2").arg(name, table)
+                   << QStringLiteral("drop function %1()").arg(name);
+    else
+        statements << QStringLiteral("drop trigger %1").arg(name);
     for (const QString& statement : statements) {
         QSqlQuery query = dataAccess.CreateQuery();
         if (!query.exec(statement))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -25,6 +26,11 @@ public:
 
     // True when the suite runs against a PostgreSQL server (KALVO_TEST_ENGINE=postgresql).
     static bool IsServerRun();
+    // For comparing lists the program shows in the store's order (a query without an order): SQLite returns rows
+    // in the order they were inserted, the server in its own storage order, which moves a row once it is updated.
+    // Returns the rows as they are on SQLite and sorted on the server, so that the server run still checks that
+    // every row is there, once.
+    static QStringList InStoreOrder(QStringList rows);
     // The temporary folder that holds the ini file and the data folder.
     QString RootPath() const;
     QString DataPath() const;
@@ -37,6 +43,8 @@ public:
     // every row) holds, the statement fails with the message. Written for the engine the test runs on.
     static void RefuseWrites(TDataAccess& dataAccess, const QString& name, const QString& event, const QString& table,
                              const QString& condition, const QString& message);
+    // Takes back what RefuseWrites(name, ..., table, ...) put in place, on either engine.
+    static void StopRefusing(TDataAccess& dataAccess, const QString& name, const QString& table);
 
     // Writes an ini file into the root folder and returns its name; for tests that build their own settings.
     QString WriteIni(const QString& fileName, const QString& applicationLines) const;

@@ -70,9 +70,10 @@ private slots:
         QStringList loaded;
         for (int i = 0; i < list->Count(); ++i)
             loaded << list->GetItem(i)->ToString();
-        QCOMPARE(loaded, (QStringList{QStringLiteral("TClientMessageItem('HUN', 'MSG', 'Zárás', '')"),
-                                      QStringLiteral("TClientMessageItem('HUN', 'MSG', 'Alma', 'Apple')"),
-                                      QStringLiteral("TClientMessageItem('HUN', 'MSG', 'Őrzés', '')")}));
+        QCOMPARE(TTestDatabase::InStoreOrder(loaded),
+                 TTestDatabase::InStoreOrder({QStringLiteral("TClientMessageItem('HUN', 'MSG', 'Zárás', '')"),
+                                              QStringLiteral("TClientMessageItem('HUN', 'MSG', 'Alma', 'Apple')"),
+                                              QStringLiteral("TClientMessageItem('HUN', 'MSG', 'Őrzés', '')")}));
     }
 
     void traceLines() {

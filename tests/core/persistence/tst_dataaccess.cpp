@@ -538,7 +538,11 @@ private slots:
         TTestDatabase db;
         const QString error = ErrorOf([&] { Run(db.DataAccess(), TSqlStatement(sql)); });
         QVERIFY2(error.startsWith(hungarian), qPrintable(error));
-        QVERIFY2(error.contains(engine), qPrintable(error));
+        // The engine's own words follow; the server words them in the language of its own settings.
+        if (TTestDatabase::IsServerRun())
+            QVERIFY2(error.size() > hungarian.size() + 2, qPrintable(error));
+        else
+            QVERIFY2(error.contains(engine), qPrintable(error));
     }
 };
 

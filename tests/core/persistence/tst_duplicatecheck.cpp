@@ -114,7 +114,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, first.CheckDuplicateMedicines());
         // The stock was re-pointed before the failing deletion, and stays so.
         QCOMPARE(Column(da, QStringLiteral("select TTTRef from StockItem")), (QList<int>{2}));
-        Exec(da, QStringLiteral("drop trigger NoDelete"));
+        TTestDatabase::StopRefusing(da, QStringLiteral("NoDelete"), QStringLiteral("TTT"));
         TCheckerDataAccess second(da);
         second.CheckDuplicateMedicines();
         QCOMPARE(Column(da, QStringLiteral("select ID from TTT")), (QList<int>{2}));

@@ -124,8 +124,12 @@ private slots:
         const TMedicine never = Medicine(QStringLiteral("555"), QStringLiteral("20200101"), QStringLiteral("20301231"),
                                          QStringLiteral("Soha"));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, da.StoreMedicines({&changed, &fresh, &refused, &never}));
-        QCOMPARE(da.GetMedicine(1)->Name, QStringLiteral("Módosított"));
-        QCOMPARE(da.GetMedicine(2)->Name, QStringLiteral("Új"));
+        const std::unique_ptr<TMedicine> first = da.GetMedicine(1);
+        const std::unique_ptr<TMedicine> second = da.GetMedicine(2);
+        QVERIFY(first);
+        QVERIFY(second);
+        QCOMPARE(first->Name, QStringLiteral("Módosított"));
+        QCOMPARE(second->Name, QStringLiteral("Új"));
         QCOMPARE(da.GetActiveMedicine(QStringLiteral("555")), nullptr);
     }
 

@@ -216,8 +216,8 @@ private slots:
         // Updating a deleted seal brings it back.
         dataAccess.SetDoctorSeal(
             TDoctorSeal(QStringLiteral("1234567"), QStringLiteral("Dr. Új Név"), QStringLiteral("0")));
-        QCOMPARE(SealNumbers(*dataAccess.GetDoctorSealListFiltered(QString(), QString())),
-                 (QStringList{"1234567", "7654321"}));
+        QCOMPARE(TTestDatabase::InStoreOrder(SealNumbers(*dataAccess.GetDoctorSealListFiltered(QString(), QString()))),
+                 TTestDatabase::InStoreOrder({"1234567", "7654321"}));
         seal = dataAccess.GetDoctorSeal(QStringLiteral("1234567"));
         QCOMPARE(seal->Name, QStringLiteral("Dr. Új Név"));
         QCOMPARE(seal->ANTSZNumber, QStringLiteral("0"));

@@ -30,6 +30,8 @@ private slots:
     // Closing the program several times a day makes one backup that day; each new day adds one and, beyond the
     // number to keep, removes the oldest, never an archive of another name.
     void autoBackup_onceADayKeepingTheNewest() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("copies the SQLite database file; a server database is backed up on the server");
         TTestDatabase db(false, QStringLiteral("\n[Backup]\nKeep=3\n"));
         const auto clock = std::make_shared<TFixedClock>(At(1, 9));
         db.DataAccess().SetClock(clock);
@@ -80,6 +82,8 @@ private slots:
 
     // A backup that cannot be made is an error, and the archives kept so far stay.
     void autoBackup_failureKeepsOldArchives() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("copies the SQLite database file; a server database is backed up on the server");
         TTestDatabase db(false, QStringLiteral("\n[Backup]\nKeep=1\n"));
         const auto clock = std::make_shared<TFixedClock>(At(1, 9));
         db.DataAccess().SetClock(clock);

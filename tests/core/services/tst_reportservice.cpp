@@ -815,10 +815,9 @@ private slots:
             QVERIFY(QDir(report.BodyFileName).removeRecursively());
         if (how == QLatin1String("export"))
             QVERIFY(QDir(report.ExportFileName).removeRecursively());
-        if (how == QLatin1String("database")) {
-            QSqlQuery query = m_db->DataAccess().CreateQuery();
-            QVERIFY(query.exec(QStringLiteral("drop trigger RefuseReport")));
-        }
+        if (how == QLatin1String("database"))
+            TTestDatabase::StopRefusing(m_db->DataAccess(), QStringLiteral("RefuseReport"),
+                                        QStringLiteral("PrescriptionReport"));
         if (how == QLatin1String("export"))
             service->CreateReportExport();
         else

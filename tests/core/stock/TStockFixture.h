@@ -7,7 +7,9 @@
 #include "core/stock/TStockItem.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
+#include <algorithm>
 
 // Small builders shared by the stock query tests: medicines in the catalogue, stock lines, and reading past the
 // data access operations.
@@ -58,6 +60,45 @@ inline void FailLinesOfQuantity(TDataAccess& dataAccess, double quantity) {
     TTestDatabase::RefuseWrites(dataAccess, QStringLiteral("FailingLine"), QStringLiteral("insert"),
                                 QStringLiteral("StockItem"), QStringLiteral("new.Quantity = %1").arg(quantity),
                                 QStringLiteral("line refused"));
+}
+
+// SQLite takes the keys of rolled-back rows back, so the keys stay without gaps; the server's key generators never
+// go back (other connections may have drawn later keys meanwhile), so rows saved after a rollback get later keys.
+// Neither kind of key is shown to the user (document and batch numbers come from the Sequence table, which rolls
+// back on both engines).
+inline bool KeysRollBack() {
+    return !TTestDatabase::IsServerRun();
+}
+
+// A text of stored lines, "Id:...:DeliveryNoteRef:PrescriptionRef" separated by blanks, with the line keys and
+// the document keys (the last two fields; -1 is none) each renumbered by rank when keys do not roll back. The
+// same expectation then checks on both engines that no key is given twice, no line is lost and the keys rise in
+// the order of saving; on SQLite the text is returned as it is, gaps included.
+inline QString KeysByRank(const QString& lines) {
+    if (KeysRollBack())
+        return lines;
+    QList<QStringList> rows;
+    QList<int> lineKeys;
+    QList<int> documentKeys;
+    for (const QString& line : lines.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        rows << line.split(QLatin1Char(':'));
+        lineKeys << rows.last().first().toInt();
+        for (int field = rows.last().size() - 2; field < rows.last().size(); ++field)
+            if (rows.last().at(field) != QLatin1String("-1"))
+                documentKeys << rows.last().at(field).toInt();
+    }
+    std::sort(lineKeys.begin(), lineKeys.end());
+    std::sort(documentKeys.begin(), documentKeys.end());
+    documentKeys.erase(std::unique(documentKeys.begin(), documentKeys.end()), documentKeys.end());
+    QStringList ranked;
+    for (QStringList& row : rows) {
+        row[0] = QString::number(lineKeys.indexOf(row.first().toInt()) + 1);
+        for (int field = row.size() - 2; field < row.size(); ++field)
+            if (row.at(field) != QLatin1String("-1"))
+                row[field] = QString::number(documentKeys.indexOf(row.at(field).toInt()) + 1);
+        ranked << row.join(QLatin1Char(':'));
+    }
+    return ranked.join(QLatin1Char(' '));
 }
 
 } // namespace StockFixture

@@ -255,7 +255,7 @@ private slots:
         if (refused)
             note.StockItems.GetItem(1)->Quantity = 3;
         else
-            Scalar(da, QStringLiteral("drop trigger FailingLine"));
+            TTestDatabase::StopRefusing(da, QStringLiteral("FailingLine"), QStringLiteral("StockItem"));
         TDeliveryNoteService::SaveDeliveryNote(da, operation, note, reservation.get(), Today());
         QCOMPARE(Counters(da), QStringLiteral("S/2024=1"));
         QCOMPARE(NoteLines(da, note.Id), QStringLiteral("24:%1:2 24:%2:3").arg(m_beta).arg(m_alfa));

@@ -36,11 +36,22 @@ class tst_DocumentQueries : public QObject {
         return line;
     }
 
+    // Id:OperationRef:Quantity:BatchId:DeliveryNoteRef:PrescriptionRef of every line, by key; the quantity is
+    // written here as SQLite writes a real ("2.0", "2.5"), since the server spells a whole number "2".
     static QString StoredLines(TDataAccess& da) {
-        return Scalar(da, QStringLiteral("select group_concat(Id || ':' || OperationRef || ':' || Quantity || ':' || "
-                                         "BatchId || ':' || DeliveryNoteRef || ':' || PrescriptionRef, ' ') "
-                                         "from (select * from StockItem order by Id) as Line"))
-            .toString();
+        QSqlQuery query = da.Prepare(QStringLiteral(
+            "select Id, OperationRef, Quantity, BatchId, DeliveryNoteRef, PrescriptionRef from StockItem order by Id"));
+        TDataAccess::Execute(query);
+        QStringList lines;
+        while (query.next()) {
+            QString quantity = QString::number(query.value(2).toDouble(), 'g', 15);
+            if (!quantity.contains(QLatin1Char('.')))
+                quantity += QStringLiteral(".0");
+            lines << QStringLiteral("%1:%2:%3:%4:%5:%6")
+                         .arg(query.value(0).toString(), query.value(1).toString(), quantity, query.value(3).toString(),
+                              query.value(4).toString(), query.value(5).toString());
+        }
+        return lines.join(QLatin1Char(' '));
     }
 
     // A prescription of the patient, filled in as the redemption dialog fills it.
@@ -160,8 +171,15 @@ private slots:
 
         failing->Quantity = 12;
         da.PutDeliveryNote(note);
-        QCOMPARE(note.Id, 2);
-        QCOMPARE(StoredLines(da), QStringLiteral("1:5:1.0:1:1:-1 2:5:10.0:2:2:-1 3:5:12.0:2:2:-1 4:13:2.0:1:2:-1"));
+        if (KeysRollBack())
+            QCOMPARE(note.Id, 2);
+        QCOMPARE(note.Id, Scalar(da, QStringLiteral("select max(Id) from DeliveryNote")).toInt());
+        QVERIFY(note.Id > stored.Id);
+        QCOMPARE(KeysByRank(StoredLines(da)),
+                 KeysByRank(QStringLiteral("1:5:1.0:1:1:-1 2:5:10.0:2:2:-1 3:5:12.0:2:2:-1 4:13:2.0:1:2:-1")));
+        QCOMPARE(Scalar(da, QStringLiteral("select count(*) from StockItem where DeliveryNoteRef = %1").arg(note.Id))
+                     .toInt(),
+                 3);
         QCOMPARE(Scalar(da, QStringLiteral("select count(*) from StockItem where StockItemRef = Id")).toInt(), 3);
     }
 
@@ -447,17 +465,25 @@ private slots:
 
         failing->Quantity = 3;
         da.PutPrescription(prescription);
-        QCOMPARE(StoredLines(da), QStringLiteral("1:16:2.0:1:-1:1 2:16:3.0:1:-1:1"));
+        if (KeysRollBack())
+            QCOMPARE(prescription.Id, 1);
+        QCOMPARE(prescription.Id, Scalar(da, QStringLiteral("select Id from Prescription")).toInt());
+        const QString saved = StoredLines(da);
+        QCOMPARE(KeysByRank(saved), KeysByRank(QStringLiteral("1:16:2.0:1:-1:1 2:16:3.0:1:-1:1")));
+        QCOMPARE(
+            Scalar(da, QStringLiteral("select count(*) from StockItem where PrescriptionRef = %1").arg(prescription.Id))
+                .toInt(),
+            2);
 
         // An edit whose new line fails keeps the stored prescription and lines as they were.
-        std::unique_ptr<TPrescription> edited = da.GetPrescription(1);
+        std::unique_ptr<TPrescription> edited = da.GetPrescription(prescription.Id);
         edited->JurnalNumber = QStringLiteral("J-99");
         edited->StockItems.Delete(0);
         AddLine(edited->StockItems, TOperationTypes::PrescriptionCorrection, m_alfa, 13);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, da.SetPrescription(*edited));
         QCOMPARE(edited->StockItems.GetItem(1)->PrescriptionRef, TStockItem::UndefinedId());
-        QCOMPARE(StoredLines(da), QStringLiteral("1:16:2.0:1:-1:1 2:16:3.0:1:-1:1"));
-        QCOMPARE(da.GetPrescription(1)->JurnalNumber, QStringLiteral("J-12"));
+        QCOMPARE(StoredLines(da), saved);
+        QCOMPARE(da.GetPrescription(prescription.Id)->JurnalNumber, QStringLiteral("J-12"));
     }
 
     // Listed once per medicine among the lines of prescription operations, each entry with that medicine's lines,

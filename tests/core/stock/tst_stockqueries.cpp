@@ -414,7 +414,10 @@ private slots:
         QVERIFY(!da.InTransaction());
         line.Quantity = 12;
         da.PutStockItem(line);
-        QCOMPARE(line.StockItemRef, 1);
+        if (KeysRollBack())
+            QCOMPARE(line.StockItemRef, 1);
+        // An opening line refers to itself.
+        QCOMPARE(line.StockItemRef, Scalar(da, QStringLiteral("select Id from StockItem")).toInt());
         QCOMPARE(line.BatchId, 1);
     }
 

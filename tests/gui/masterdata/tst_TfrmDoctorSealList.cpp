@@ -142,8 +142,10 @@ private slots:
                 TypeText(dialog->findChild<QLineEdit*>(QStringLiteral("edSealNumber")), QStringLiteral("1000000"));
                 TypeText(dialog->findChild<QLineEdit*>(QStringLiteral("edName")), QStringLiteral("Dr. Visszatérő"));
             });
-        QCOMPARE(Numbers(window), (QStringList{"2000000", "1000000", "3000000"}));
-        QCOMPARE(ColumnTexts(ListView(window), 1).at(1), QStringLiteral("Dr. Visszatérő"));
+        QCOMPARE(TTestDatabase::InStoreOrder(Numbers(window)),
+                 TTestDatabase::InStoreOrder({"2000000", "1000000", "3000000"}));
+        QCOMPARE(ColumnTexts(ListView(window), 1).at(Numbers(window).indexOf(QStringLiteral("1000000"))),
+                 QStringLiteral("Dr. Visszatérő"));
     }
 
     void showDoctorSealList_data() {

@@ -582,7 +582,7 @@ private slots:
         QVERIFY(prescription.IsIdUndefined());
 
         // Once the fault is gone the same dialog saves it, once.
-        Exec(da, QStringLiteral("drop trigger FailingSeal"));
+        TTestDatabase::StopRefusing(da, QStringLiteral("FailingSeal"), QStringLiteral("DoctorSeal"));
         prompter.Clear();
         QTest::mouseClick(form.bbOK, Qt::LeftButton);
         QCOMPARE(prompter.Last().Text, QStringLiteral("Az adatok sikeresen mentésre kerültek!"));

@@ -59,6 +59,8 @@ private slots:
     }
 
     void backup_writesIntoTheBackupFolder() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("copies the SQLite database file; a server database is backed up on the server");
         TTestDatabase db(true);
         const auto window = Window(db);
         TRecordingPrompter prompter;
@@ -83,6 +85,8 @@ private slots:
     }
 
     void restore() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("copies the SQLite database file; a server database is backed up on the server");
         QFETCH(bool, confirm);
         TTestDatabase db(true);
         const auto window = Window(db);
@@ -150,6 +154,8 @@ private slots:
 
     void autoBackupOnClose() {
         QFETCH(bool, usableFolder);
+        if (usableFolder && TTestDatabase::IsServerRun())
+            QSKIP("copies the SQLite database file; a server database is backed up on the server");
         QTemporaryDir other;
         const QString blocked = other.filePath(QStringLiteral("fájl"));
         QFile plain(blocked);

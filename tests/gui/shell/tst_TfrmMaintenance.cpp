@@ -131,6 +131,8 @@ void tst_TfrmMaintenance::Start_progressPerTable() {
 }
 
 void tst_TfrmMaintenance::Start_databaseInUse_errorThenClosed() {
+    if (TTestDatabase::IsServerRun())
+        QSKIP("a second SQLite connection holding the file's write lock");
     TTestDatabase db;
     TRecordingPrompter prompter;
     QStringList names;

@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(Counters(db.DataAccess()), QString());
         COMPARE_LEVELS(db, StartLevels());
 
-        Scalar(db.DataAccess(), QStringLiteral("drop trigger FailingLine"));
+        TTestDatabase::StopRefusing(db.DataAccess(), QStringLiteral("FailingLine"), QStringLiteral("StockItem"));
         Click(form.bbOK);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Counters(db.DataAccess()), QStringLiteral("O/2024=1"));
