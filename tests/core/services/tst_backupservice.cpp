@@ -99,6 +99,8 @@ private slots:
     }
 
     void autoBackup_unusableFolder() {
+        if (TTestDatabase::IsServerRun())
+            QSKIP("no automatic backup on close when the database is on a server (it is saved on the server)");
         TTestDatabase probe;
         const QString file = QDir(probe.RootPath()).filePath(QStringLiteral("plain.txt"));
         QFile plain(file);

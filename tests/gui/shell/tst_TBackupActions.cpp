@@ -154,8 +154,8 @@ private slots:
 
     void autoBackupOnClose() {
         QFETCH(bool, usableFolder);
-        if (usableFolder && TTestDatabase::IsServerRun())
-            QSKIP("copies the SQLite database file; a server database is backed up on the server");
+        if (TTestDatabase::IsServerRun())
+            QSKIP("no automatic backup on close when the database is on a server (it is saved on the server)");
         QTemporaryDir other;
         const QString blocked = other.filePath(QStringLiteral("fájl"));
         QFile plain(blocked);
