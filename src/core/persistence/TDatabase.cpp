@@ -189,7 +189,11 @@ void TDatabase::PrepareConnection(QSqlDatabase& db, const QString& path) {
 
 QSqlQuery TDatabase::CreateQuery() {
     QSqlQuery query(Connection());
-    query.setForwardOnly(true);
+    // Forward-only saves the driver caching rows SQLite steps anyway. The server's driver reads a forward-only
+    // result row by row and then allows no other statement on the connection until it is done, which a list read
+    // in portions (its statement stays open while the program goes on) cannot live with: there the whole result
+    // comes at once.
+    query.setForwardOnly(!m_dialect->IsServer());
     return query;
 }
 
